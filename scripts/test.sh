@@ -39,7 +39,6 @@ step "Core under ThreadSanitizer"
 cmake -S "$repo" -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_BUILD_GUI=OFF \
   -DORVANE_BUILD_BENCHMARKS=OFF -DORVANE_SANITIZE=thread >/dev/null
 cmake --build build-tsan -j "$jobs"
-# setarch -R: TSan on this kernel needs address randomisation off.
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan
 
 step "Fuzz targets, ${fuzz_seconds} s each"
