@@ -1,0 +1,31 @@
+#pragma once
+// The program's pictures, drawn here by code: window backgrounds, page-selector strips and
+// masks, toolbar images and the icon. Numbers are the resource ids the windows ask for.
+
+#include <QIcon>
+#include <QImage>
+
+#include "app/StringTable.h"
+
+namespace orvane {
+
+constexpr int IDB_TOOLBAR = 160;
+constexpr int IDB_SELECTOR_EN_LEFT = 161;
+constexpr int IDB_SELECTOR_MASK_LEFT = 162;
+constexpr int IDB_SELECTOR_EN_RIGHT = 164;
+constexpr int IDB_SELECTOR_MASK_RIGHT = 165;
+constexpr int IDB_BACKGROUND_CH = 167;
+constexpr int IDB_BACKGROUND_EN = 168;
+constexpr int IDB_SELECTOR_CH_LEFT = 170;
+constexpr int IDB_SELECTOR_CH_RIGHT = 171;
+
+/// The web address shown at the bottom of the window and opened by its link area.
+extern const char* const kHomePageUrl;
+
+/// Bitmap `id`: backgrounds 167/168 (1830 × 1009), selector strips 161/164/170/171 and masks
+/// 162/165 (530 × 30), toolbar images 160 (109 × 17). A null image for any other id.
+QImage LoadBitmap(int id);
+/// Icon group 159.
+QIcon AppIcon();
+
+}  // namespace orvane

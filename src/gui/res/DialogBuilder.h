@@ -1,0 +1,29 @@
+#pragma once
+// Turns a dialog template into child widgets of a window and registers them with the
+// window's control host.
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+
+#include "res/DialogTemplate.h"
+#include "res/DialogUnits.h"
+
+namespace orvane {
+
+class CQtControlHost;
+
+class CDialogBuilder {
+ public:
+  /// Makes the widgets of ControlKind::Custom controls (selector, dial, lamp, chart).
+  using Factory = std::function<QWidget*(const ControlTemplate&, QWidget* parent)>;
+
+  /// Builds every control of `t` on `window` (whose font becomes the template font) and
+  /// registers each under its id. Returns the window's size in pixels.
+  static QSize Build(QWidget* window, const DialogTemplate& t, CQtControlHost& host,
+                     const Factory& factory = {});
+  static CDialogUnits Units(const DialogTemplate& t);
+};
+
+}  // namespace orvane
