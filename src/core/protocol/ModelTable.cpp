@@ -1,0 +1,52 @@
+#include "protocol/ModelTable.h"
+
+#include "protocol/Frame68.h"
+
+namespace orvane {
+namespace {
+
+using enum PageKind;
+using enum FrequencyGroup;
+
+constexpr std::uint8_t kStartCal = kCmdStartHorizontalCal, kSaveCal = kCmdSaveHorizontalCal;
+constexpr std::uint8_t kStartCalV = kCmdStartHorizontalCalStatus;
+constexpr std::uint8_t kSaveCalV = kCmdSaveHorizontalCalStatus;
+
+constexpr std::array<ModelInfo, kModelCount> kModels{{
+    {"TRX110", Standard, true, A, false, 13, kStartCal, kSaveCal},
+    {"TRX120", Standard, true, A, true, 13, kStartCal, kSaveCal},
+    {"TRW210", Standard, false, B, false, 13, kStartCal, kSaveCal},
+    {"TRW220", Standard, false, B, true, 13, kStartCal, kSaveCal},
+    {"TRX131_132", Standard, false, B, false, 13, kStartCal, kSaveCal},
+    {"VNX440_445", Standard, true, A, false, 14, kStartCalV, kSaveCalV},
+    {"VNX450_455", Standard, true, A, false, 14, kStartCalV, kSaveCalV},
+    {"VNX510", Standard, false, B, false, 13, kStartCal, kSaveCal},
+    {"VNX520", Sampling, false, B, false, 13, kStartCal, kSaveCal},
+    {"VNX525", Sampling, false, B, false, 13, kStartCal, kSaveCal},
+    {"VNX528", Sampling, false, A, false, 13, kStartCal, kSaveCal},
+    {"VNX440_445Q", Sampling, false, A, false, 13, kStartCal, kSaveCal},
+    {"VNX450Q_455", Sampling, false, A, false, 13, kStartCal, kSaveCal},
+    {"VNX660_665", Vnx660, false, B, false, 14, kStartCalV, kSaveCalV},
+}};
+
+constexpr std::array<int, 12> kGroupAText{0, 1, 2, 3, 6, 12, 20, 30, 60, 120, 180, 300};
+constexpr std::array<int, 6> kGroupA68{0, 20, 5, 10, 25, 50};
+constexpr std::array<int, 7> kGroupB{0, 5, 15, 25, 35, 50, 100};
+
+}  // namespace
+
+const std::array<ModelInfo, kModelCount>& Models() { return kModels; }
+
+bool IsValidModel(DeviceModel model) { return model >= 0 && model < kModelCount; }
+
+const ModelInfo& ModelInfoOf(DeviceModel model) {
+  return kModels[static_cast<std::size_t>(IsValidModel(model) ? model : 0)];
+}
+
+std::span<const int> FrequencyList(DeviceModel model, ProtocolKind protocol) {
+  if (ModelInfoOf(model).frequencyGroup == B) return kGroupB;
+  if (protocol == ProtocolKind::Text) return kGroupAText;
+  return kGroupA68;
+}
+
+}  // namespace orvane

@@ -1,0 +1,56 @@
+#pragma once
+// CNMEA0183: the builders of both protocols. The main window and each device page hold one.
+//
+// Hand-over contract. A builder assembles its complete message in a TxBuffer of its own
+// (on its own stack) and hands it to the main window with
+//   ui.Send(UiMessage::WM_TX_SEND, reinterpret_cast<std::uintptr_t>(&buffer))
+// wParam of WM_TX_SEND is a `const TxBuffer*`, valid only while the handler runs; the send
+// path (on the UI thread) copies it into AppState::txBuffer and transmits it before Send
+// returns. So the UI thread and the polling thread may build at the same time: no buffer is
+// shared while it is being written, and no lock is held across the hand-over.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "app/AppState.h"
+#include "app/UiThread.h"
+#include "protocol/ProtocolTypes.h"
+
+namespace orvane {
+
+class CNMEA0183 {
+ public:
+  /// Reads deviceAddress and deviceModel (atomics) from `state` at each build; keeps no
+  /// state of its own. Any thread may call the builders.
+  CNMEA0183(AppState& state, CUiThread& ui) : state_(state), ui_(ui) {}
+
+  // Each builder returns true when it handed a message over (whether the send path then
+  // transmits or drops it is the send path's business) and false when it built nothing.
+
+  /// 68 04 address command sum.
+  bool SendCommand68(std::uint8_t command);
+  /// 68, n + 4, address, command, data, sum (n at most kMaxFrameData).
+  bool SendCommand68Data(std::uint8_t command, std::span<const std::uint8_t> data);
+  bool SendCommand68Data(std::uint8_t command, const std::uint8_t* data, std::size_t n) {
+    return SendCommand68Data(command, std::span<const std::uint8_t>(data, n));
+  }
+  /// The fixed frame of a query kind for the selected model; nothing for kinds without one.
+  bool SendQueryCommand(CommandKind kind);
+  /// The frame of a set kind carrying `value` (in practice the pending value).
+  bool SendSetCommand(CommandKind kind, std::uint16_t value);
+  /// The text command of `textTemplate` with `value` (see TextValue) in place of its
+  /// placeholder, checksum recomputed, CR LF.
+  bool SendTextCommand(std::string_view textTemplate, std::uint16_t value);
+  /// The fixed text command of a kind (3, 5, 6, 7, 8, 9, 13); nothing for the others.
+  bool SendTextQueryCommand(CommandKind kind);
+
+ private:
+  bool HandOver(const TxBuffer& buffer);
+
+  AppState& state_;
+  CUiThread& ui_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,222 @@
+#include "protocol/ReceivePaths.h"
+
+#include <array>
+#include <span>
+
+#include "protocol/Frame68.h"
+#include "protocol/ModelTable.h"
+#include "protocol/NumberText.h"
+#include "protocol/TextCodec.h"
+
+namespace orvane {
+namespace {
+
+constexpr std::string_view kRxPrefix = "Rx: ";
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kDegreeSign = "\xC2\xB0";  // "°" in UTF-8
+constexpr std::uint8_t kDataStart = '$';
+constexpr std::uint8_t kReplyStart = '#';
+constexpr std::uint8_t kCarriageReturn = '\r';
+
+// "%02x " of every byte value, three characters each.
+constexpr std::array<char, 256 * 3> MakeHexTable() {
+  constexpr char digits[] = "0123456789abcdef";
+  std::array<char, 256 * 3> table{};
+  for (int b = 0; b < 256; ++b) {
+    table[static_cast<std::size_t>(b * 3)] = digits[b >> 4];
+    table[static_cast<std::size_t>(b * 3 + 1)] = digits[b & 0x0F];
+    table[static_cast<std::size_t>(b * 3 + 2)] = ' ';
+  }
+  return table;
+}
+constexpr auto kHexTable = MakeHexTable();
+
+bool IsShortReplyLength(std::uint8_t length) {
+  return length == kLengthAck || length == kLengthStatus || length == kLengthDeclination ||
+         length == kLengthAckWithData;
+}
+
+}  // namespace
+
+void CReceivePaths::OnRx68(const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) Step68(bytes[i]);
+}
+
+void CReceivePaths::OnRxText(const std::uint8_t* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) StepText(bytes[i]);
+}
+
+void CReceivePaths::ResetForPortClose() {
+  missCount = 0;
+  goodFrameCount = 0;
+  declinationSeen = false;
+}
+
+int CReceivePaths::TakeGoodFrameCount() {
+  const int frames = goodFrameCount;
+  goodFrameCount = 0;
+  return frames;
+}
+
+void CReceivePaths::Append(std::uint8_t b) {
+  RxFrame& frame = state_.rxFrame;
+  frame.bytes[frame.count] = b;
+  ++frame.count;  // 8-bit: wraps to 0 after 255
+}
+
+void CReceivePaths::LogHex(std::uint8_t b) {
+  state_.trafficLog.append(&kHexTable[std::size_t{b} * 3], 3);
+}
+
+void CReceivePaths::Step68(std::uint8_t b) {
+  int& rx = state_.rxState;
+  switch (rx) {
+    case kRxLengthByte:
+      LogHex(b);
+      Append(b);
+      if (IsShortReplyLength(b)) {
+        rx = kRxReply;
+      } else if (b == kLengthAngle || b == kLengthAngleWithStatus) {
+        // An angle frame of the other model group is abandoned without ending the line.
+        rx = b == ModelInfoOf(state_.deviceModel.load()).angleFrameLength ? kRxBody : kRxIdle;
+      } else {
+        state_.trafficLog.append(kLineEnd);
+        rx = kRxIdle;
+      }
+      return;
+    case kRxBody:
+    case kRxReply:
+      Append(b);
+      LogHex(b);
+      if (state_.rxFrame.count > state_.rxFrame.bytes[1]) {
+        if (rx == kRxBody) CompleteAngleFrame();
+        else CompleteShortReply();
+      }
+      return;
+    default:  // idle, awaiting a reply, timed out: look for the start byte
+      if (b != kFrameStart) return;
+      state_.trafficLog.append(kRxPrefix);
+      LogHex(b);
+      state_.rxFrame.bytes[0] = b;
+      state_.rxFrame.count = 1;
+      rx = kRxLengthByte;
+      return;
+  }
+}
+
+// 68 0D 00 84 00 10 00 01 80 05 03 59 99 1C — model 0: pitch 10.00, roll 180.05, yaw 359.99
+void CReceivePaths::CompleteAngleFrame() {
+  state_.trafficLog.append(kLineEnd);
+  state_.rxState = kRxIdle;
+  const std::span<const std::uint8_t> frame(state_.rxFrame.bytes.data(), state_.rxFrame.count);
+  // Only a frame that began in the other protocol's state can have another length here.
+  if (frame[1] != kLengthAngle && frame[1] != kLengthAngleWithStatus) return;
+
+  // A frame of another module on the line: remember its address (the probe shows it) and go
+  // on scanning, so a frame of ours later in the same chunk is not lost.
+  if (frame[2] != state_.deviceAddress.load()) {
+    lastForeignAddress = frame[2];
+    return;
+  }
+  if (Checksum68(&frame[1], frame.size() - 2) != frame.back()) {
+    ++missCount;
+    ui_.Post(UiMessage::WM_MISCOUNT);
+    return;
+  }
+  ++goodFrameCount;
+  const auto decoded = DecodeAngleFrame(frame, state_.deviceModel.load());
+  if (!decoded) return;
+  if (decoded->status) state_.attitudeStatus = *decoded->status;
+  AcceptReading(decoded->reading);
+}
+
+// 68 05 00 8C 00 91 — status 0: done;  68 06 00 87 10 57 FC — declination -5.7
+void CReceivePaths::CompleteShortReply() {
+  state_.trafficLog.append(kLineEnd);
+  state_.rxState = kRxIdle;
+  const std::span<const std::uint8_t> frame(state_.rxFrame.bytes.data(), state_.rxFrame.count);
+  if (!IsShortReplyLength(frame[1])) return;
+
+  // Either a right sum or our address is enough.
+  const bool sumOk = Checksum68(&frame[1], frame.size() - 2) == frame.back();
+  if (!sumOk && frame[2] != state_.deviceAddress.load()) return;
+
+  switch (frame[1]) {
+    case kLengthStatus: {
+      const std::uint8_t value = frame[4];
+      if (value == 0) {
+        ui_.Post(UiMessage::WM_COMMAND_DONE);
+      } else if (state_.pending.load().kind == CommandKind::QueryInstallMode) {
+        events_.SelectInstallReadback(1);
+        ClearPending();
+      } else if (frame[3] == kReplySampleCount) {
+        events_.SetSampleText(std::to_string(value));
+        ClearPending();
+      }
+      // Any other value: the pending command stays and is repeated.
+      return;
+    }
+    case kLengthDeclination: {
+      declinationSeen = true;
+      const auto degrees = static_cast<float>(DecodeBcdDeclination(&frame[4]));
+      std::string text = FormatAngle(degrees);
+      state_.displayTexts.declination = text;
+      events_.SetDeclinationLabel(text.append(kDegreeSign));
+      ClearPending();
+      return;
+    }
+    default:  // acknowledgement, with or without data: complete it before the next byte
+      ui_.Send(UiMessage::WM_COMMAND_DONE);
+      return;
+  }
+}
+
+void CReceivePaths::StepText(std::uint8_t b) {
+  int& rx = state_.rxState;
+  if (rx == kRxLengthByte) return;  // a 68 frame was cut short by a protocol change
+  const char c = static_cast<char>(b);
+  if (rx != kRxBody && rx != kRxReply) {
+    if (b == kDataStart || b == kReplyStart) {
+      state_.trafficLog.append(kRxPrefix);
+      state_.trafficLog.push_back(c);
+      state_.rxFrame.bytes[0] = b;
+      state_.rxFrame.count = 1;
+      rx = b == kDataStart ? kRxBody : kRxReply;
+      return;
+    }
+    state_.trafficLog.push_back(c);
+    return;
+  }
+  state_.trafficLog.push_back(c);
+  Append(b);
+  if (b != kCarriageReturn) return;
+  const int kind = rx;
+  rx = kRxIdle;
+  CompleteSentence(kind);
+}
+
+// $X,12.5,A,-3.25,B,180.1,C*0E — yaw 12.5, pitch -3.25, roll 180.1;  #OK*hh — acknowledgement
+void CReceivePaths::CompleteSentence(int kind) {
+  const std::span<const std::uint8_t> sentence(state_.rxFrame.bytes.data(), state_.rxFrame.count);
+  if (!TextChecksumOk(sentence)) return;  // dropped silently, not counted
+  if (kind == kRxReply) {
+    ui_.Post(UiMessage::WM_COMMAND_DONE);
+    return;
+  }
+  const TextAngles angles = ParseDataSentence(sentence);
+  AcceptReading(AttitudeReading{angles.roll, angles.pitch, angles.yaw});
+}
+
+void CReceivePaths::AcceptReading(const AttitudeReading& reading) {
+  state_.attitudeReading = reading;
+  state_.chartHistory.PushSample(reading.roll, reading.pitch, reading.yaw);
+  state_.displayTexts.roll = FormatAngle(reading.roll);
+  state_.displayTexts.pitch = FormatAngle(reading.pitch);
+  state_.displayTexts.yaw = FormatAngle(reading.yaw);
+  const auto recording = state_.recordState.load();
+  if (recording == 1 || recording == 2) events_.AppendRecordRow();
+}
+
+void CReceivePaths::ClearPending() { state_.pending.store(PendingCommand{}); }
+
+}  // namespace orvane

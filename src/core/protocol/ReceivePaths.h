@@ -1,0 +1,70 @@
+#pragma once
+// The two receive paths: each chunk from the serial reader is walked one byte at a time
+// through a small state machine whose state (AppState::rxState, rxFrame) survives between
+// chunks, so a frame may be split anywhere and one chunk may hold several.
+//
+// 68 path: 68 → length byte → (short reply | angle frame) → complete after length + 1 bytes.
+// Text path: "$" data sentence or "#" reply → complete at CR.
+//
+// Effects: the reading (attitudeReading, chart history, display texts, recorder row), the
+// traffic log, WM_MISCOUNT (posted) for an angle frame with a bad sum, WM_COMMAND_DONE
+// (posted for a status reply 0 and a "#" reply; sent synchronously for 4- and 8-length
+// replies, so the completion runs before the rest of the chunk) and the pending command
+// cleared by the replies that carry a value.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "app/AppState.h"
+#include "app/UiThread.h"
+#include "protocol/ReceiveEvents.h"
+
+namespace orvane {
+
+// Values of AppState::rxState. For the receive paths 0, 1 and 5 all mean "waiting for the
+// start of a message"; the difference matters only to the send path.
+inline constexpr int kRxIdle = 0;
+inline constexpr int kRxAwaitingReply = 1;  // set by the send path after each transmission
+inline constexpr int kRxLengthByte = 2;     // 68 path: after the start byte
+inline constexpr int kRxBody = 3;           // 68 angle frame, or "$" data sentence
+inline constexpr int kRxReply = 4;          // 68 short reply, or "#" reply sentence
+inline constexpr int kRxTimedOut = 5;       // set by the reply timeout
+
+class CReceivePaths {
+ public:
+  /// `events` must outlive this object. UI thread only, like everything below.
+  CReceivePaths(AppState& state, CUiThread& ui, CReceiveEvents& events)
+      : state_(state), ui_(ui), events_(events) {}
+
+  /// The WM_RX_68 chunk. `bytes` is only read during the call.
+  void OnRx68(const std::uint8_t* bytes, std::size_t count);
+  /// The WM_RX_NMEA chunk.
+  void OnRxText(const std::uint8_t* bytes, std::size_t count);
+
+  /// Port closed: the counts and the declination flag start again.
+  void ResetForPortClose();
+  /// The rate timer: returns the accepted frames since the last call and starts again.
+  int TakeGoodFrameCount();
+
+  int missCount = 0;                    // angle frames with a bad sum since the port was closed
+  int goodFrameCount = 0;               // accepted 68 angle frames since the rate display
+  std::uint8_t lastForeignAddress = 0;  // address of the last angle frame not addressed to us
+  bool declinationSeen = false;         // a declination reply arrived since the port was closed
+
+ private:
+  void Step68(std::uint8_t b);
+  void StepText(std::uint8_t b);
+  void CompleteAngleFrame();
+  void CompleteShortReply();
+  void CompleteSentence(int kind);
+  void AcceptReading(const AttitudeReading& reading);
+  void ClearPending();
+  void Append(std::uint8_t b);
+  void LogHex(std::uint8_t b);
+
+  AppState& state_;
+  CUiThread& ui_;
+  CReceiveEvents& events_;
+};
+
+}  // namespace orvane
