@@ -64,10 +64,11 @@ struct AppState {
   ChartVisibility chartVisibility;
   Model3D model3D;
 
-  // Recording. recordState is read by the recorder's writer thread.
+  // Recording. recordState is changed only by the recorder (under its buffer lock) and read
+  // by the receive paths. RecordFilePath lives in the recorder (CRecorder::RecordFilePath):
+  // its writer thread renames it on roll-over.
   std::string dataFolder;
   std::atomic<std::uint8_t> recordState{0};  // 0 off, 1 rows to buffer A, 2 rows to buffer B
-  std::string recordFilePath;
 };
 
 }  // namespace orvane
