@@ -1,0 +1,33 @@
+#pragma once
+// Why the last Open of the serial engine failed, in words a user can act on.
+
+#include <string>
+
+#include "serial/SerialDevice.h"
+
+namespace orvane {
+
+struct OpenFailure {
+  enum class Reason {
+    None,              // the last Open succeeded (or none was made)
+    NoPort,            // the number stands for no device (e.g. COM0)
+    NotFound,          // the device does not exist: unplugged, or a link whose device is gone
+    Busy,              // another program holds the device
+    PermissionDenied,  // the user may not open the device
+    Other,
+  };
+  Reason reason = Reason::None;
+  int error = 0;       // the system error code, 0 when none
+  std::string device;  // the device node, links followed
+  std::string text;    // one sentence or two, naming the port, the cause and the remedy
+};
+
+/// Describes a failed open of COM `portNumber` at `path`. `group` is the group that owns
+/// the device (for the remedy of a permission failure); empty when unknown.
+OpenFailure DescribeOpenFailure(int portNumber, const std::string& path,
+                                const serialdev::OpenOutcome& outcome, const std::string& group);
+
+/// The failure of a port number that maps to no device.
+OpenFailure NoPortFailure(int portNumber);
+
+}  // namespace orvane

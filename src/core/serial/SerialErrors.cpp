@@ -1,0 +1,59 @@
+#include "serial/SerialErrors.h"
+
+namespace orvane {
+
+namespace {
+
+// Drops a cut-off UTF-8 sequence at the end, so the text stays displayable.
+void TrimToCharacter(std::string& text) {
+  std::size_t start = text.size();
+  while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+  if (start == 0) return;
+  const auto lead = static_cast<unsigned char>(text[start - 1]);
+  if (lead < 0x80) return;
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (text.size() - (start - 1) < length) text.resize(start - 1);
+}
+
+}  // namespace
+
+std::string FormatApiFailure(std::string_view operation, std::string_view systemText,
+                             int portNumber) {
+  std::string text = "WARNING:  ";
+  text += operation;
+  text += " Failed with the following error: \n";
+  text += systemText;
+  text += "\nPort: ";
+  text += std::to_string(portNumber);
+  text += "\n";
+  if (text.size() > kApiFailureMaxLength) {
+    text.resize(kApiFailureMaxLength);
+    TrimToCharacter(text);
+  }
+  return text;
+}
+
+std::string_view OperationName(SerialOperation operation) {
+  switch (operation) {
+    case SerialOperation::EventWait:
+      return "WaitCommEvent()";
+    case SerialOperation::Read:
+      return "ReadFile()";
+    case SerialOperation::Write:
+      return "WriteFile()";
+  }
+  return "";
+}
+
+std::string AccessDeniedText(SerialOperation operation, int portNumber, int errorCode) {
+  return "COM" + std::to_string(portNumber) + " ERROR_ACCESS_DENIED\xEF\xBC\x8C" +
+         std::string(OperationName(operation)) + " Error Code:" + std::to_string(errorCode);
+}
+
+std::string OperationCaption(SerialOperation operation) {
+  std::string_view name = OperationName(operation);
+  name.remove_suffix(2);  // no "()" in the caption
+  return "COM " + std::string(name) + " Error";
+}
+
+}  // namespace orvane

@@ -1,0 +1,26 @@
+#pragma once
+// What the window logic needs of the serial port engine; CSerialPort is the real one, tests
+// may stand in a fake.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace orvane {
+
+class CSerialLink {
+ public:
+  virtual ~CSerialLink() = default;
+  /// (Re)opens COM n of AppState::lineSettings and configures it. UI thread.
+  virtual bool Open() = 0;
+  /// Starts the reader after a successful Open. UI thread.
+  virtual void StartReader() = 0;
+  /// Stops the reader and closes the port; safe when nothing is open. UI thread.
+  virtual void Close() = 0;
+  /// Hands `count` bytes (≤ 255) to the reader to write, replacing a request not yet taken.
+  virtual void RequestWrite(const std::uint8_t* bytes, std::size_t count) = 0;
+  /// Why the last Open failed, in words a user can act on.
+  virtual std::string LastOpenFailure() const = 0;
+};
+
+}  // namespace orvane

@@ -1,0 +1,174 @@
+#include "serial/SerialPort.h"
+
+#include <cctype>
+#include <chrono>
+#include <cstring>
+
+namespace orvane {
+
+using namespace serialdev;
+
+serialdev::Parity ParityFromLetter(char letter) {
+  switch (std::toupper(static_cast<unsigned char>(letter))) {
+    case 'O':
+      return Parity::Odd;
+    case 'E':
+      return Parity::Even;
+    case 'M':
+      return Parity::Mark;
+    case 'S':
+      return Parity::Space;
+    default:
+      return Parity::None;
+  }
+}
+
+CSerialPort::CSerialPort(AppState& state, CUiThread& ui) : state_(state), ui_(ui) {}
+
+CSerialPort::~CSerialPort() {
+  // Unlike Close, this also ends a parked reader: no thread outlives the engine.
+  StopReader();
+  CloseDevice(handle_.exchange(kEmptyHandle));
+}
+
+bool CSerialPort::Open() {
+  lastFailure_ = {};
+  StopReader();
+
+  if (!shutdownEvent_) shutdownEvent_ = CWakeEvent::Create();
+  if (!writeEvent_) writeEvent_ = CWakeEvent::Create();
+  if (!shutdownEvent_ || !writeEvent_) {
+    lastFailure_ = NoPortFailure(state_.lineSettings.portNumber);
+    lastFailure_.reason = OpenFailure::Reason::Other;
+    lastFailure_.text = "The serial engine could not create its events.";
+    return false;
+  }
+  shutdownEvent_->Reset();
+  writeEvent_->Reset();
+  {
+    std::lock_guard lock(writeLock_);
+    writeBuffer_ = std::make_unique<std::uint8_t[]>(kWriteBufferSize);
+  }
+  portNumber_ = state_.lineSettings.portNumber;
+  baudRate_ = state_.lineSettings.baudRate;
+
+  std::unique_lock lock(portLock_);
+  const int old = handle_.exchange(kEmptyHandle);
+  if (old >= 0) CloseDevice(old);
+
+  const std::string path = ports_.DevicePath(portNumber_);
+  if (path.empty()) {
+    lastFailure_ = NoPortFailure(portNumber_);
+    return false;
+  }
+  const Parity parity = ParityFromLetter(state_.lineSettings.parity);
+  const OpenOutcome opened = OpenDevice(path);
+  if (opened.handle < 0) {
+    lock.unlock();
+    lastFailure_ = DescribeOpenFailure(portNumber_, ResolvedPath(path), opened,
+                                       DeviceGroup(path));
+    return false;
+  }
+  handle_ = opened.handle;
+
+  std::string failedStep;
+  const int configured = ConfigureLine(opened.handle, baudRate_, parity, &failedStep);
+  if (configured == 0) RaiseRts(opened.handle);
+  Purge(opened.handle, true, true);
+  lock.unlock();
+  // The port stays open even when it could not be configured; the user is told which call
+  // failed.
+  if (configured != 0) ReportApiFailure(failedStep, -configured);
+  return true;
+}
+
+void CSerialPort::StartReader() {
+  if (readerAlive_.load() || !shutdownEvent_) return;
+  if (reader_.joinable()) reader_.join();
+  // Alive from here on, so a Close right after this call always stops the new reader.
+  readerAlive_ = true;
+  reader_ = std::thread([this] { ReaderLoop(); });
+}
+
+void CSerialPort::Close() {
+  int expected = kMarkerHandle;
+  if (handle_.compare_exchange_strong(expected, kEmptyHandle)) return;  // the reader parks
+  StopReader();
+  CloseDevice(handle_.exchange(kEmptyHandle));
+  if (shutdownEvent_) shutdownEvent_->Reset();
+  if (writeEvent_) writeEvent_->Reset();
+  std::lock_guard lock(writeLock_);
+  writeBuffer_.reset();
+}
+
+void CSerialPort::RequestWrite(const std::uint8_t* bytes, std::size_t count) {
+  std::lock_guard lock(writeLock_);
+  if (!writeBuffer_ || !writeEvent_) return;
+  count = std::min(count, kWriteBufferSize);
+  if (count > 0) std::memcpy(writeBuffer_.get(), bytes, count);
+  writeLength_ = count;
+  writeEvent_->Signal();
+}
+
+void CSerialPort::StopReader() {
+  if (readerAlive_.load()) {
+    // The reader may be blocked handing a chunk or a box to the UI thread: keep serving
+    // that thread's queue until the reader has seen the shutdown.
+    const bool onUiThread = ui_.IsUiThread();
+    do {
+      shutdownEvent_->Signal();
+      if (!(onUiThread && ui_.PumpOnce())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (readerAlive_.load());
+  }
+  if (reader_.joinable()) reader_.join();
+}
+
+bool CSerialPort::DropDevice() {
+  std::lock_guard lock(portLock_);
+  const int held = handle_.load();
+  if (held == kMarkerHandle) return false;
+  handle_ = kMarkerHandle;
+  // Closing releases the device, so a re-plugged adapter gets its old name back.
+  CloseDevice(held);
+  return held >= 0;
+}
+
+void CSerialPort::Fail(SerialOperation operation, int error) {
+  switch (ClassifyError(error)) {
+    case ErrorClass::Retry:
+    case ErrorClass::WouldBlock:
+      return;
+    case ErrorClass::InvalidParameter:
+      if (operation == SerialOperation::EventWait) return;
+      break;
+    case ErrorClass::AccessDenied:
+      if (DropDevice())
+        Prompt(AccessDeniedText(operation, portNumber_, error), OperationCaption(operation));
+      return;
+    case ErrorClass::BadHandle:
+      DropDevice();
+      return;
+    case ErrorClass::DeviceGone:
+    case ErrorClass::Other:
+      break;
+  }
+  if (DropDevice()) ReportApiFailure(OperationName(operation), error);
+}
+
+void CSerialPort::ReportApiFailure(std::string_view operation, int error) {
+  Prompt(FormatApiFailure(operation, ErrorText(error), portNumber_), kApplicationErrorCaption);
+}
+
+void CSerialPort::Prompt(const std::string& text, std::string_view caption) {
+  if (!prompt_) return;
+  {
+    std::lock_guard lock(promptLock_);
+    if (!shownPrompts_.insert(text).second) return;  // the same box is up already
+  }
+  const std::string captionText(caption);
+  ui_.Invoke([&] { prompt_(text, captionText, PromptIcon::Error); });
+  std::lock_guard lock(promptLock_);
+  shownPrompts_.erase(text);
+}
+
+}  // namespace orvane

@@ -1,0 +1,135 @@
+#pragma once
+// The serial port engine: owns the one port the tool talks through. A reader thread sleeps
+// on shutdown, write requests and the port (in that priority), hands every received chunk
+// to the UI thread synchronously (WM_RX_68 or WM_RX_NMEA, chosen by the protocol at the
+// moment of delivery) and carries out the writes the UI thread asks for.
+//
+// After a fatal I/O error (the device is gone, access revoked, ...) the engine drops the
+// device, tells the user once and the reader parks: it sleeps on shutdown and write
+// requests only, until Open or destruction stops it.
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "app/AppState.h"
+#include "app/ControlHost.h"
+#include "app/UiThread.h"
+#include "serial/OpenFailure.h"
+#include "serial/PortList.h"
+#include "serial/SerialDevice.h"
+#include "serial/SerialErrors.h"
+#include "serial/WakeEvent.h"
+
+namespace orvane {
+
+/// The parity of a parity letter: N, O, E, M, S in either case; any other letter is none.
+serialdev::Parity ParityFromLetter(char letter);
+
+class CSerialPort {
+ public:
+  /// Shows a message box and returns when it is dismissed. Runs on the UI thread.
+  using PromptHandler =
+      std::function<void(const std::string& text, const std::string& caption, PromptIcon icon)>;
+
+  /// Bytes the engine can hold for one write.
+  static constexpr std::size_t kWriteBufferSize = 512;
+
+  /// One engine per program. Nothing is opened and no thread runs until Open/StartReader.
+  CSerialPort(AppState& state, CUiThread& ui);
+  virtual ~CSerialPort();
+  CSerialPort(const CSerialPort&) = delete;
+  CSerialPort& operator=(const CSerialPort&) = delete;
+
+  /// The port numbering used by Open; the program sets its roots and registrations.
+  CPortList& Ports() { return ports_; }
+  const CPortList& Ports() const { return ports_; }
+
+  /// The message boxes of the engine (failed configuration, I/O errors). Set before the
+  /// first Open. Without one the boxes are dropped.
+  void SetPromptHandler(PromptHandler handler) { prompt_ = std::move(handler); }
+
+  /// Stops a running (or parked) reader, then opens COM n of the line settings of the
+  /// AppState and configures it. False when the device could not be opened; then
+  /// LastOpenFailure says why. A configuration call that fails is reported in a box, and
+  /// the port stays open (true). UI thread only.
+  bool Open();
+  /// Why the last Open failed (reason None after a successful one).
+  const OpenFailure& LastOpenFailure() const { return lastFailure_; }
+
+  /// Starts the reader. Call once after every successful Open. UI thread only.
+  void StartReader();
+
+  /// Stops the reader and closes the port. After a fatal I/O error it only forgets the
+  /// dropped device and leaves the parked reader for the next Open. Safe when nothing is
+  /// open. UI thread only.
+  void Close();
+
+  /// Hands `count` bytes (at most 512; callers send at most 255) to the reader, which
+  /// discards whatever is still queued for transmission and writes them. A request the
+  /// reader has not taken yet is replaced. Ignored while no port was opened. UI thread.
+  void RequestWrite(const std::uint8_t* bytes, std::size_t count);
+
+  /// True while a device is held (not after Close or a fatal I/O error).
+  bool IsOpen() const { return handle_.load() >= 0; }
+  int PortNumber() const { return portNumber_; }
+
+  // Observation for tests and benchmarks.
+  /// How often the reader has woken from its wait set.
+  std::uint64_t ReaderWakeCount() const { return wakeCount_.load(); }
+  /// True after a fatal I/O error until Close or Open.
+  bool IsParked() const { return handle_.load() == serialdev::kMarkerHandle; }
+  bool ReaderAlive() const { return readerAlive_.load(); }
+  /// The reader's thread (for per-thread CPU figures); only while ReaderAlive.
+  std::thread::native_handle_type ReaderThreadHandle() { return reader_.native_handle(); }
+
+ private:
+  void ReaderLoop();
+  /// Reads and delivers until the input queue is empty; returns the bytes delivered.
+  std::size_t DrainInput(const serialdev::WaitOutcome& wake);
+  void WritePending();
+  /// Waits until the written bytes have left the device, until `deadline` or shutdown.
+  void WaitForOutputSent(int handle, std::chrono::steady_clock::time_point deadline);
+  /// Signals shutdown and serves the UI thread's queue until the reader has ended.
+  void StopReader();
+  /// Acts on a failed device call as the error table says.
+  void Fail(SerialOperation operation, int error);
+  /// Drops the device: the handle becomes the marker and the device is closed. True
+  /// when a device was held (so the user is told once).
+  bool DropDevice();
+  void ReportApiFailure(std::string_view operation, int error);
+  void Prompt(const std::string& text, std::string_view caption);
+
+  AppState& state_;
+  CUiThread& ui_;
+  CPortList ports_;
+  PromptHandler prompt_;
+
+  std::thread reader_;
+  std::mutex portLock_;  // the device's queries, reads, writes and configuration
+  std::atomic<bool> readerAlive_{false};
+  std::unique_ptr<serialdev::CWakeEvent> shutdownEvent_;
+  std::unique_ptr<serialdev::CWakeEvent> writeEvent_;
+  std::atomic<int> handle_{serialdev::kEmptyHandle};
+  int portNumber_ = 0;  // written by Open while no reader runs
+  int baudRate_ = 0;
+
+  std::mutex writeLock_;  // the pending write
+  std::unique_ptr<std::uint8_t[]> writeBuffer_;
+  std::size_t writeLength_ = 1;
+
+  std::mutex promptLock_;
+  std::set<std::string> shownPrompts_;  // texts of boxes being shown
+
+  OpenFailure lastFailure_;
+  std::atomic<std::uint64_t> wakeCount_{0};
+};
+
+}  // namespace orvane

@@ -1,0 +1,24 @@
+#pragma once
+// The serial port engine as the window logic's link.
+
+#include "serial/SerialLink.h"
+#include "serial/SerialPort.h"
+
+namespace orvane {
+
+class CSerialPortLink final : public CSerialLink {
+ public:
+  explicit CSerialPortLink(CSerialPort& port) : port_(port) {}
+  bool Open() override { return port_.Open(); }
+  void StartReader() override { port_.StartReader(); }
+  void Close() override { port_.Close(); }
+  void RequestWrite(const std::uint8_t* bytes, std::size_t count) override {
+    port_.RequestWrite(bytes, count);
+  }
+  std::string LastOpenFailure() const override { return port_.LastOpenFailure().text; }
+
+ private:
+  CSerialPort& port_;
+};
+
+}  // namespace orvane

@@ -1,0 +1,179 @@
+// The reader thread of the serial engine: its wait set, the drain of received bytes and
+// the writes it carries out for the UI thread.
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <new>
+
+#include "serial/SerialPort.h"
+
+namespace orvane {
+
+using namespace serialdev;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Wakes in a row that found nothing to read before the reader pauses between waits: a
+// well-behaved device never gets there, a misbehaving one cannot make the reader spin.
+constexpr int kIdleWakesBeforePause = 3;
+constexpr int kIdlePauseMs = 10;
+// How often the end of a transmission is checked.
+constexpr int kOutputPollMs = 2;
+
+// Twice the time the bytes take on the line, plus a margin: the longest a write waits.
+Clock::duration TransmitBound(std::size_t count, int baudRate) {
+  const long long rate = std::max(baudRate, 1200);
+  return std::chrono::milliseconds(static_cast<long long>(count) * 10 * 1000 * 2 / rate + 100);
+}
+
+}  // namespace
+
+void CSerialPort::ReaderLoop() {
+  {
+    std::lock_guard lock(portLock_);
+    if (handle_.load() >= 0) Purge(handle_.load(), true, true);
+  }
+  int idleWakes = 0;
+  for (;;) {
+    const WaitOutcome wake = WaitForEvents(*shutdownEvent_, *writeEvent_, handle_.load());
+    ++wakeCount_;
+    switch (wake.kind) {
+      case WaitOutcome::Kind::Shutdown: {
+        std::lock_guard lock(portLock_);
+        CloseDevice(handle_.exchange(kEmptyHandle));
+        readerAlive_ = false;
+        return;
+      }
+      case WaitOutcome::Kind::Write:
+        WritePending();
+        break;
+      case WaitOutcome::Kind::Port:
+        idleWakes = DrainInput(wake) > 0 ? 0 : idleWakes + 1;
+        if (idleWakes > kIdleWakesBeforePause) WaitForShutdown(*shutdownEvent_, kIdlePauseMs);
+        break;
+      case WaitOutcome::Kind::Failed:
+        Prompt(std::string(kReceiveErrorText), kReceiveErrorCaption);
+        WaitForShutdown(*shutdownEvent_, kIdlePauseMs);
+        break;
+    }
+  }
+}
+
+std::size_t CSerialPort::DrainInput(const WaitOutcome& wake) {
+  std::size_t delivered = 0;
+  bool firstRound = true;
+  while (!shutdownEvent_->IsSignalled()) {
+    std::unique_ptr<std::uint8_t[]> chunk;
+    long got = 0;
+    int error = 0;
+    SerialOperation operation = SerialOperation::Read;
+    {
+      std::lock_guard lock(portLock_);
+      const int handle = handle_.load();
+      if (handle < 0) return delivered;
+      long queued = InputQueued(handle);
+      if (queued < 0) {
+        error = static_cast<int>(-queued);
+      } else if (queued == 0 && !firstRound) {
+        return delivered;
+      } else {
+        if (queued == 0) {
+          // Woken with nothing queued: a hang-up, or a read will tell what happened.
+          if (wake.hungUp && !wake.readable) {
+            error = ErrorNoDevice();
+            operation = SerialOperation::EventWait;
+          }
+          queued = 1;
+        }
+        if (error == 0) {
+          chunk.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(queued) + 1]);
+          if (!chunk) return delivered;
+          chunk[static_cast<std::size_t>(queued)] = 0;
+          got = ReadSome(handle, chunk.get(), static_cast<std::size_t>(queued));
+          if (got == 0) error = ErrorNoDevice();  // end of file after readiness: hung up
+          if (got < 0) error = static_cast<int>(-got);
+        }
+      }
+    }
+    firstRound = false;
+    if (error != 0) {
+      const ErrorClass kind = ClassifyError(error);
+      if (kind == ErrorClass::Retry) continue;
+      if (kind != ErrorClass::WouldBlock) Fail(operation, error);
+      return delivered;
+    }
+    // The protocol is read now, at delivery, so a change while data flows takes effect at
+    // the next chunk. The lock is not held: the UI thread may need it to answer.
+    RxChunkInfo info{static_cast<std::uint32_t>(portNumber_), static_cast<std::uint32_t>(got)};
+    const UiMessage message = state_.protocolKind.load() == ProtocolKind::Text
+                                  ? UiMessage::WM_RX_NMEA
+                                  : UiMessage::WM_RX_68;
+    ui_.Send(message, reinterpret_cast<std::uintptr_t>(chunk.get()),
+             reinterpret_cast<std::intptr_t>(&info));
+    delivered += static_cast<std::size_t>(got);
+  }
+  return delivered;
+}
+
+void CSerialPort::WritePending() {
+  std::array<std::uint8_t, kWriteBufferSize> bytes;
+  std::size_t count;
+  {
+    std::lock_guard lock(writeLock_);
+    writeEvent_->Reset();
+    if (!writeBuffer_) return;
+    count = writeLength_;
+    std::memcpy(bytes.data(), writeBuffer_.get(), count);
+  }
+  int error = 0;
+  bool started = false;  // bytes went out, or the write had to wait: it is under way
+  {
+    std::lock_guard lock(portLock_);
+    const int handle = handle_.load();
+    if (handle < 0) return;  // closed or dropped: the request fails silently
+    // Whatever is still queued from the previous write is discarded.
+    Purge(handle, false, true);
+    const Clock::time_point deadline = Clock::now() + TransmitBound(count, baudRate_);
+    std::size_t sent = 0;
+    while (sent < count && error == 0) {
+      const long n = WriteSome(handle, bytes.data() + sent, count - sent);
+      if (n > 0) {
+        sent += static_cast<std::size_t>(n);
+        started = true;
+        continue;
+      }
+      const int code = n < 0 ? static_cast<int>(-n) : 0;
+      const ErrorClass kind = code == 0 ? ErrorClass::WouldBlock : ClassifyError(code);
+      if (kind == ErrorClass::Retry) continue;
+      if (kind != ErrorClass::WouldBlock) {
+        error = code;
+        break;
+      }
+      started = true;
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      if (left.count() <= 0 ||
+          !WaitForOutputRoom(*shutdownEvent_, handle, static_cast<int>(left.count())))
+        break;  // time is up or shutdown: the rest is dropped
+    }
+    if (error == 0 && sent == count) WaitForOutputSent(handle, deadline);
+  }
+  if (error == 0) return;
+  if (started && ClassifyError(error) == ErrorClass::Other)
+    ReportApiFailure("GetOverlappedResults() in WriteFile()", error);
+  else
+    Fail(SerialOperation::Write, error);
+}
+
+void CSerialPort::WaitForOutputSent(int handle, Clock::time_point deadline) {
+  while (OutputQueued(handle) > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return;
+    if (WaitForShutdown(*shutdownEvent_, std::min<int>(kOutputPollMs, static_cast<int>(left.count()))))
+      return;
+  }
+}
+
+}  // namespace orvane
