@@ -1,0 +1,84 @@
+// orvane-sim: a simulated compass module on a pseudo-terminal, registered as a COM port.
+
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "sim/PortLink.h"
+#include "sim/PseudoTerminal.h"
+#include "sim/SimModel.h"
+#include "sim/SimOptions.h"
+#include "sim/SimRunner.h"
+
+using namespace orvane::sim;
+
+namespace {
+
+void PrintTraffic(char direction, std::string_view bytes) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string line(1, direction == 'R' ? '<' : '>');
+  for (unsigned char b : bytes) {
+    line += ' ';
+    line += kHex[b >> 4];
+    line += kHex[b & 15];
+  }
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const SimOptions options = ParseSimOptions(argc, argv);
+  if (options.help) {
+    std::fputs(SimHelpText().c_str(), stdout);
+    return 0;
+  }
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "orvane-sim: %s\n(see orvane-sim --help)\n", options.error.c_str());
+    return 2;
+  }
+
+  // Signals are taken by the main thread below, never delivered to the module's thread.
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals, s);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  std::string error;
+  auto terminal = CPseudoTerminal::Open(&error);
+  if (!terminal) {
+    std::fprintf(stderr, "orvane-sim: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string device = terminal->SlavePath();
+  if (!options.root.empty() && !CreatePortLink(options.root, options.com, device, &error)) {
+    std::fprintf(stderr, "orvane-sim: %s\n", error.c_str());
+    return 1;
+  }
+
+  CSimModule module(options.config);
+  CSimRunner runner(module, *terminal, options.hangUpAfter);
+  if (options.verbose) runner.SetTrafficLog(PrintTraffic);
+  runner.Start();
+
+  const auto& model = SimModelOf(options.config.model);
+  if (options.root.empty())
+    std::printf("%s module on %s\n", std::string(model.name).c_str(), device.c_str());
+  else
+    std::printf("%s module on %s, registered as COM%d in %s\n", std::string(model.name).c_str(),
+                device.c_str(), options.com, options.root.c_str());
+  std::fflush(stdout);
+
+  const timespec tick{0, 200 * 1000 * 1000};
+  while (!runner.HungUp()) {
+    const int taken = sigtimedwait(&signals, nullptr, &tick);
+    if (taken > 0) break;
+  }
+  runner.Stop();
+  if (!options.root.empty()) RemovePortLink(options.root, options.com, device);
+  if (runner.HungUp()) std::printf("hung up\n");
+  return 0;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// A simulated compass module: the module's side of the 68 frame protocol and of the text
+// protocol, without any I/O. The caller feeds it the bytes the tool sent and asks it, with
+// the time, what it sends; CSimRunner connects it to a pseudo-terminal.
+
+#include <cstdint>
+#include <mutex>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "SimWire.h"
+
+namespace orvane::sim {
+
+struct Attitude {
+  double pitch = 0, roll = 0, yaw = 0;
+  bool operator==(const Attitude&) const = default;
+};
+
+struct SimConfig {
+  int model = 0;                // 0 … 13
+  bool textProtocol = false;    // auto output as "$" sentences (else 68 angle frames)
+  std::uint8_t address = 0;
+  int frequencyCode = 0;        // 0 answer output; others stream at the model's rate
+  double autoRateHz = 0;        // > 0: stream at this rate whatever the code says
+  double declination = 0;
+  int installMode = 0;          // 0 horizontal, 1 vertical
+  int workMode = 0;             // 0 … 2
+  bool alarm = false;           // alarm bit of the status byte (models with one)
+  bool still = false;           // hold `attitude` instead of moving
+  Attitude attitude;
+  // Faults.
+  double noiseBytesPerSecond = 0;  // random bytes between messages
+  double badChecksumFraction = 0;  // of everything sent
+  int foreignAddress = -1;         // >= 0: some angle frames come from this address
+  double foreignFraction = 0.5;
+  bool silent = false;             // receives, never sends
+  std::uint32_t seed = 1;
+};
+
+/// The module's settings as the tool has changed them.
+struct SimSettings {
+  std::uint8_t address = 0;
+  int frequencyCode = 0;
+  double declination = 0;
+  int installMode = 0;
+  int workMode = 0;
+  int baudIndex = 2;
+  int threshold = 0;
+  bool calibrating = false;
+  bool autoCalibration = false;
+  int samples = 0;
+  bool operator==(const SimSettings&) const = default;
+};
+
+class CSimModule {
+ public:
+  explicit CSimModule(SimConfig config);
+
+  /// Bytes from the tool at `now` (seconds); the module's replies are appended to `out`.
+  void Receive(std::string_view bytes, double now, std::string& out);
+  /// What the module sends by itself up to `now`: auto output, calibration samples, noise.
+  void Tick(double now, std::string& out);
+  /// Seconds from `now` until Tick has something to send (at most one second).
+  double NextDue(double now) const;
+
+  /// The attitude the module reports at `now`: a slow, smooth motion, or the held one.
+  Attitude AttitudeAt(double now) const;
+
+  /// Received messages kept for observation (the most recent ones of a long run).
+  static constexpr std::size_t kKeptMessages = 4096;
+
+  // Observation, from any thread.
+  /// The messages received, checked or not, oldest first.
+  std::vector<WireMessage> Received() const;
+  /// All messages received since the start.
+  std::size_t ReceivedCount() const;
+  SimSettings Settings() const;
+  const SimConfig& Config() const { return config_; }
+
+ private:
+  void OnFrame(const WireMessage& message, double now, std::string& out);
+  void OnText(const WireMessage& message, std::string& out);
+  std::string AngleFrame(double now);
+  std::string DataSentence(double now) const;
+  double StreamRate() const;
+  /// Appends a message to `out`, applying the checksum fault.
+  void Emit(std::string message, bool text, std::string& out);
+  void Ack(std::uint8_t command, std::string& out);
+  void Status(std::uint8_t command, std::uint8_t value, std::string& out);
+  bool Chance(double fraction);
+
+  const SimConfig config_;
+  mutable std::mutex mutex_;
+  SimSettings settings_;
+  CWireSplitter splitter_;
+  std::vector<WireMessage> received_;
+  std::size_t receivedTotal_ = 0;
+  std::mt19937 random_;
+  double nextFrameAt_ = -1;
+  double nextNoiseAt_ = 0;
+  double nextSampleAt_ = 0;
+};
+
+}  // namespace orvane::sim

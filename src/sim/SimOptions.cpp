@@ -1,0 +1,153 @@
+#include "SimOptions.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "SimModel.h"
+
+namespace orvane::sim {
+
+namespace {
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& value) {
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  return error == std::errc() && stop == end;
+}
+
+bool ParseInt(std::string_view text, int low, int high, int& value) {
+  return ParseNumber(text, value) && value >= low && value <= high;
+}
+
+bool ParseAttitude(std::string_view text, Attitude& a) {
+  double parts[3];
+  for (int i = 0; i < 3; ++i) {
+    const auto comma = text.find(',');
+    if ((comma == std::string_view::npos) != (i == 2)) return false;
+    if (!ParseNumber(text.substr(0, comma), parts[i])) return false;
+    if (i < 2) text.remove_prefix(comma + 1);
+  }
+  a = {parts[0], parts[1], parts[2]};
+  return true;
+}
+
+}  // namespace
+
+SimOptions ParseSimOptions(int argc, const char* const* argv) {
+  SimOptions options;
+  SimConfig& c = options.config;
+  for (int i = 1; i < argc && options.error.empty(); ++i) {
+    const std::string_view option = argv[i];
+    const auto bad = [&](std::string_view why) {
+      options.error = std::string(option) + ": " + std::string(why);
+    };
+    if (option == "--help" || option == "-h") {
+      options.help = true;
+      continue;
+    }
+    if (option == "--alarm") { c.alarm = true; continue; }
+    if (option == "--silent") { c.silent = true; continue; }
+    if (option == "--verbose") { options.verbose = true; continue; }
+    if (i + 1 >= argc) {
+      bad(option.starts_with("--") ? "needs a value" : "unknown option");
+      break;
+    }
+    const std::string_view value = argv[++i];
+    int number = 0;
+    double real = 0;
+    if (option == "--root") {
+      options.root = std::string(value);
+    } else if (option == "--com") {
+      if (!ParseInt(value, 1, 255, options.com)) bad("a port number 1 to 255");
+    } else if (option == "--model") {
+      c.model = SimModelIndex(value);
+      if (c.model < 0) bad("a model name (e.g. VNX520) or number 0 to 13");
+    } else if (option == "--protocol") {
+      if (value == "68") c.textProtocol = false;
+      else if (value == "nmea" || value == "NMEA0183") c.textProtocol = true;
+      else bad("68 or nmea");
+    } else if (option == "--address") {
+      if (ParseInt(value, 0, 255, number)) c.address = static_cast<std::uint8_t>(number);
+      else bad("an address 0 to 255");
+    } else if (option == "--frequency") {
+      if (!ParseInt(value, 0, 255, c.frequencyCode)) bad("a frequency code 0 to 255");
+    } else if (option == "--rate") {
+      if (!ParseNumber(value, c.autoRateHz) || c.autoRateHz <= 0 || c.autoRateHz > 10000) bad("a rate in Hz, above 0 and up to 10000");
+    } else if (option == "--declination") {
+      if (!ParseNumber(value, c.declination) || c.declination < -99.9 || c.declination > 99.9) bad("degrees, -99.9 to 99.9");
+    } else if (option == "--install-mode") {
+      if (!ParseInt(value, 0, 1, c.installMode)) bad("0 (horizontal) or 1 (vertical)");
+    } else if (option == "--work-mode") {
+      if (!ParseInt(value, 0, 2, c.workMode)) bad("0, 1 or 2");
+    } else if (option == "--attitude") {
+      c.still = ParseAttitude(value, c.attitude);
+      if (!c.still) bad("pitch,roll,yaw in degrees");
+    } else if (option == "--noise") {
+      if (!ParseNumber(value, c.noiseBytesPerSecond) || c.noiseBytesPerSecond < 0) bad("bytes per second");
+    } else if (option == "--bad-checksum") {
+      if (!ParseNumber(value, c.badChecksumFraction) || c.badChecksumFraction < 0 || c.badChecksumFraction > 1) bad("a fraction 0 to 1");
+    } else if (option == "--foreign-address") {
+      if (!ParseInt(value, 0, 255, c.foreignAddress)) bad("an address 0 to 255");
+    } else if (option == "--foreign-fraction") {
+      if (!ParseNumber(value, c.foreignFraction) || c.foreignFraction < 0 || c.foreignFraction > 1) bad("a fraction 0 to 1");
+    } else if (option == "--hangup-after") {
+      if (!ParseNumber(value, options.hangUpAfter) || options.hangUpAfter <= 0) bad("seconds, above 0");
+    } else if (option == "--seed") {
+      if (ParseNumber(value, real) && real >= 0 && real < 4294967296.0) c.seed = static_cast<std::uint32_t>(real);
+      else bad("a whole number");
+    } else {
+      options.error = std::string(option) + ": unknown option";
+    }
+  }
+  if (options.error.empty() && !options.help && !options.root.empty() && options.com == 0)
+    options.error = "--root needs --com: the port number to register";
+  if (options.error.empty() && !options.help && options.root.empty() && options.com != 0)
+    options.error = "--com needs --root: the runtime root to register the port in";
+  return options;
+}
+
+std::string SimHelpText() {
+  return R"(orvane-sim: a simulated compass module on a pseudo-terminal.
+
+Usage: orvane-sim [--root DIR --com N] [options]
+
+The module answers the angle and declination queries, acknowledges every
+settings and calibration command of the 68 frame protocol and the text commands
+("#" replies), and in auto output streams angle frames or "$" sentences while
+its attitude moves slowly. It prints the device it listens on, and with --root
+registers it as DIR/config/ports/COM<N> (removed again on exit, also on Ctrl-C).
+
+Port:
+  --root DIR            runtime root whose config/ports gets the COM<N> link
+  --com N               port number of the link, 1 to 255 (needs --root)
+
+Module:
+  --model M             model name (TRX110 … VNX660_665) or index 0 to 13; default 0
+  --protocol P          auto output as 68 frames ("68", default) or "$" sentences ("nmea")
+  --address A           module address 0 to 255; default 0
+  --frequency CODE      output frequency code at start; 0 (default) is answer output,
+                        other codes stream at the rate of the model's frequency list
+  --rate HZ             stream at HZ whatever the frequency code says
+  --declination D       magnetic declination in degrees, -99.9 to 99.9; default 0
+  --install-mode M      0 horizontal (default), 1 vertical
+  --work-mode M         0, 1 or 2 (in the status byte of models 5, 6, 13); default 0
+  --alarm               set the alarm bit of the status byte (models 5, 6, 13)
+  --attitude P,R,Y      hold this pitch, roll and yaw instead of moving
+
+Faults:
+  --noise BPS           random bytes between messages, BPS per second
+  --bad-checksum F      send a fraction F (0 to 1) of all messages with a wrong checksum
+  --foreign-address A   send some angle frames from address A ...
+  --foreign-fraction F  ... a fraction F of them (default 0.5)
+  --silent              receive but never answer or stream
+  --hangup-after S      hang up (as if unplugged) after S seconds, then exit
+
+Other:
+  --seed N              seed of the fault and noise randomness; default 1
+  --verbose             print the traffic on standard error
+  --help                this text
+)";
+}
+
+}  // namespace orvane::sim

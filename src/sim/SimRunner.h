@@ -1,0 +1,69 @@
+#pragma once
+// Runs a simulated module on the master side of a pseudo-terminal, on its own thread.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "PseudoTerminal.h"
+#include "SimModule.h"
+
+namespace orvane::sim {
+
+class CSimRunner {
+ public:
+  /// Called on the runner thread: 'R' for bytes received, 'T' for bytes sent.
+  using TrafficLog = std::function<void(char direction, std::string_view bytes)>;
+
+  /// `hangUpAfter` > 0: the module hangs up (closes its side) after that many seconds.
+  CSimRunner(CSimModule& module, CPseudoTerminal& terminal, double hangUpAfter = 0);
+  ~CSimRunner();
+  CSimRunner(const CSimRunner&) = delete;
+  CSimRunner& operator=(const CSimRunner&) = delete;
+
+  void SetTrafficLog(TrafficLog log) { log_ = std::move(log); }
+  void Start();
+  /// Ends the thread; the terminal stays as it is.
+  void Stop();
+
+  /// Sends `bytes` as they are, past the module (raw frames, garbage). Any thread.
+  void Inject(std::string bytes);
+  /// Hangs up now, as if the cable were pulled. Any thread; returns once done.
+  void HangUp();
+  bool HungUp() const { return hungUp_.load(); }
+  /// Waits until the module has hung up; false when `seconds` passed first.
+  bool WaitHungUp(double seconds);
+
+  std::uint64_t BytesSent() const { return sent_.load(); }
+  /// Bytes the tool's side had no room for (nobody reading).
+  std::uint64_t BytesDropped() const { return dropped_.load(); }
+
+ private:
+  void Run();
+  void Wake();
+  void Send(const std::string& bytes);
+  double Now() const;
+
+  CSimModule& module_;
+  CPseudoTerminal& terminal_;
+  const double hangUpAfter_;
+  TrafficLog log_;
+  std::thread thread_;
+  int wakeFd_ = -1;
+  std::chrono::steady_clock::time_point start_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string injected_;
+  bool stop_ = false;
+  bool hangUpRequested_ = false;
+  std::atomic<bool> hungUp_{false};
+  std::atomic<std::uint64_t> sent_{0}, dropped_{0};
+};
+
+}  // namespace orvane::sim

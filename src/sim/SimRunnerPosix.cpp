@@ -1,0 +1,141 @@
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+#include "SimRunner.h"
+
+namespace orvane::sim {
+
+CSimRunner::CSimRunner(CSimModule& module, CPseudoTerminal& terminal, double hangUpAfter)
+    : module_(module), terminal_(terminal), hangUpAfter_(hangUpAfter),
+      wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), start_(std::chrono::steady_clock::now()) {}
+
+CSimRunner::~CSimRunner() {
+  Stop();
+  if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+double CSimRunner::Now() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void CSimRunner::Start() {
+  start_ = std::chrono::steady_clock::now();
+  thread_ = std::thread([this] { Run(); });
+}
+
+void CSimRunner::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  Wake();
+  if (thread_.joinable()) thread_.join();
+}
+
+void CSimRunner::Wake() {
+  const std::uint64_t one = 1;
+  while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
+
+void CSimRunner::Inject(std::string bytes) {
+  {
+    std::lock_guard lock(mutex_);
+    injected_ += bytes;
+  }
+  Wake();
+}
+
+void CSimRunner::HangUp() {
+  std::unique_lock lock(mutex_);
+  if (!thread_.joinable()) {
+    terminal_.HangUp();
+    hungUp_ = true;
+    return;
+  }
+  hangUpRequested_ = true;
+  lock.unlock();
+  Wake();
+  lock.lock();
+  changed_.wait(lock, [&] { return hungUp_.load(); });
+}
+
+bool CSimRunner::WaitHungUp(double seconds) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return hungUp_.load(); });
+}
+
+void CSimRunner::Send(const std::string& bytes) {
+  if (bytes.empty()) return;
+  if (log_) log_('T', bytes);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(terminal_.Master(), bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // the tool's input is full (nobody reading): the rest is lost, as on a line
+    }
+  }
+  sent_ += done;
+  dropped_ += bytes.size() - done;
+}
+
+void CSimRunner::Run() {
+  std::string in(4096, '\0');
+  std::string out;
+  for (;;) {
+    std::string injected;
+    bool hangUp = false;
+    {
+      std::lock_guard lock(mutex_);
+      if (stop_) return;
+      injected.swap(injected_);
+      hangUp = hangUpRequested_ || (hangUpAfter_ > 0 && Now() >= hangUpAfter_);
+    }
+    if (hangUp) {
+      terminal_.HangUp();
+      std::lock_guard lock(mutex_);
+      hungUp_ = true;
+      changed_.notify_all();
+      return;
+    }
+    Send(injected);
+
+    const double now = Now();
+    double wait = module_.NextDue(now);
+    if (hangUpAfter_ > 0) wait = std::min(wait, std::max(0.0, hangUpAfter_ - now));
+    pollfd set[2] = {{terminal_.Master(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    const int ready = poll(set, 2, static_cast<int>(std::ceil(wait * 1000)));
+    if (ready < 0) set[0].revents = set[1].revents = 0;
+    if (ready < 0 && errno != EINTR) poll(nullptr, 0, 10);  // out of resources: retry calmly
+    if (set[1].revents) {
+      std::uint64_t value;
+      while (read(wakeFd_, &value, sizeof value) < 0 && errno == EINTR) {
+      }
+    }
+    out.clear();
+    if (set[0].revents & POLLIN) {
+      const ssize_t n = read(terminal_.Master(), in.data(), in.size());
+      if (n > 0) {
+        const std::string_view bytes(in.data(), static_cast<std::size_t>(n));
+        if (log_) log_('R', bytes);
+        module_.Receive(bytes, Now(), out);
+      }
+    } else if (set[0].revents & (POLLHUP | POLLERR)) {
+      // Nobody has the device open (cannot happen while the terminal holds it): do not spin.
+      poll(nullptr, 0, 10);
+    }
+    module_.Tick(Now(), out);
+    Send(out);
+  }
+}
+
+}  // namespace orvane::sim
