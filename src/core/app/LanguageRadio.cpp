@@ -1,0 +1,32 @@
+#include "app/LanguageRadio.h"
+
+#include "app/AppState.h"
+#include "app/ControlHost.h"
+#include "app/IniFile.h"
+#include "app/Language.h"
+#include "app/SettingsKeys.h"
+
+namespace orvane {
+namespace {
+
+struct RadioTexts {
+  std::string_view restart, failed, caption;
+};
+
+constexpr RadioTexts kChineseTexts{"重新启动生效!!", "语言设置保存失败!!", "提示"};
+constexpr RadioTexts kEnglishTexts{"Restart to take effect!!",
+                                   "The language setting could not be saved!!", "Message"};
+
+}  // namespace
+
+void OnLanguageRadio(Language chosen, AppState& state, CIniFile& ini, CControlHost& host) {
+  state.languageIndex = static_cast<int>(chosen);
+  if (!ini.Exists()) return;
+  const RadioTexts& texts = chosen == Language::Chinese ? kChineseTexts : kEnglishTexts;
+  if (ini.WriteString(settings::kLanguage.name, LanguageSettingValue(chosen)))
+    host.Prompt(texts.restart, texts.caption, PromptIcon::None);
+  else
+    host.Prompt(texts.failed, texts.caption, PromptIcon::Warning);
+}
+
+}  // namespace orvane
