@@ -7,7 +7,7 @@
 namespace orvane {
 
 bool CNMEA0183::HandOver(const TxBuffer& buffer) {
-  ui_.Send(UiMessage::WM_TX_SEND, reinterpret_cast<std::uintptr_t>(&buffer));
+  ui_.Send(UiMessage::WM_TX_SEND, reinterpret_cast<std::uintptr_t>(&buffer), tag_);
   return true;
 }
 

@@ -46,11 +46,16 @@ class CNMEA0183 {
   /// The fixed text command of a kind (3, 5, 6, 7, 8, 9, 13); nothing for the others.
   bool SendTextQueryCommand(CommandKind kind);
 
+  /// Passed as lParam of WM_TX_SEND with every message handed over (0 by default). The
+  /// polling thread tags its messages with its running period, so stale ones can be told.
+  void SetHandOverTag(std::intptr_t tag) { tag_ = tag; }
+
  private:
   bool HandOver(const TxBuffer& buffer);
 
   AppState& state_;
   CUiThread& ui_;
+  std::intptr_t tag_ = 0;
 };
 
 }  // namespace orvane

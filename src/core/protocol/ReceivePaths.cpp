@@ -130,7 +130,7 @@ void CReceivePaths::CompleteAngleFrame() {
   AcceptReading(decoded->reading);
 }
 
-// 68 05 00 8C 00 91 — status 0: done;  68 06 00 87 10 57 FC — declination -5.7
+// 68 05 00 8C 00 91 — status 0: done;  68 06 00 87 10 57 F4 — declination -5.7
 void CReceivePaths::CompleteShortReply() {
   state_.trafficLog.append(kLineEnd);
   state_.rxState = kRxIdle;
@@ -195,7 +195,7 @@ void CReceivePaths::StepText(std::uint8_t b) {
   CompleteSentence(kind);
 }
 
-// $X,12.5,A,-3.25,B,180.1,C*0E — yaw 12.5, pitch -3.25, roll 180.1;  #OK*hh — acknowledgement
+// $X,12.5,A,-3.25,B,180.1,C*11 — yaw 12.5, pitch -3.25, roll 180.1;  #OK*04 — acknowledgement
 void CReceivePaths::CompleteSentence(int kind) {
   const std::span<const std::uint8_t> sentence(state_.rxFrame.bytes.data(), state_.rxFrame.count);
   if (!TextChecksumOk(sentence)) return;  // dropped silently, not counted

@@ -51,7 +51,7 @@ struct TextCommand {
 /// The fixed text command of a kind (3, 5, 6, 7, 8, 9, 13); empty for the others.
 std::optional<TextCommand> TextQueryCommand(CommandKind kind);
 
-// $X,12.5,A,-3.25,B,180.1,C*0E  — checksum 0x0E over "X,12.5,…,C"
+// $X,12.5,A,-3.25,B,180.1,C*11  — checksum 0x11 over "X,12.5,…,C"
 /// The checksum check of a received sentence (from its "$" or "#", ending at or before
 /// its CR). The exclusive-or runs from the second character to the first "*"; the two
 /// characters after the "*" are hexadecimal digits of either case, and any other character
@@ -63,7 +63,7 @@ struct TextAngles {
   bool operator==(const TextAngles&) const = default;
 };
 
-// $X,12.5,A,-3.25,B,180.1,C*0E → yaw 12.5, pitch -3.25, roll 180.1
+// $X,12.5,A,-3.25,B,180.1,C*11 → yaw 12.5, pitch -3.25, roll 180.1
 /// Fields 1, 3 and 5 after the sentence name (whatever the name and the fields between),
 /// each cut to kMaxFieldChars and read as a leading number in single precision; a missing
 /// or empty field gives 0. Fields end at a comma, the "*" or the CR.

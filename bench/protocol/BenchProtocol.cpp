@@ -1,0 +1,131 @@
+// Decoding throughput of the receive paths with the traffic log on, and the cost of one
+// build-and-hand-over. 115200 bit/s carries 11,520 bytes per second.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "app/AppState.h"
+#include "app/EventLoop.h"
+#include "app/UiThread.h"
+#include "protocol/Frame68.h"
+#include "protocol/Nmea0183.h"
+#include "protocol/ReceivePaths.h"
+#include "protocol/TextCodec.h"
+
+using namespace orvane;
+
+namespace {
+
+std::uint8_t Bcd(int v) { return static_cast<std::uint8_t>((v / 10) << 4 | (v % 10)); }
+
+// `frames` valid angle frames of address 0 with changing angles.
+std::string AngleStream(int frames) {
+  std::string stream;
+  for (int i = 0; i < frames; ++i) {
+    const std::uint8_t data[9] = {static_cast<std::uint8_t>(i % 2 << 4 | (i % 4)), Bcd(i % 100),
+                                  Bcd(i * 7 % 100), 0x00, Bcd(i * 3 % 100), Bcd(i % 100),
+                                  0x03, Bcd(i * 11 % 60), Bcd(i % 100)};
+    TxBuffer b;
+    BuildFrame68(b, 0, 0x84, data);
+    stream.append(reinterpret_cast<const char*>(b.bytes.data()), b.length);
+  }
+  return stream;
+}
+
+std::string SentenceStream(int sentences) {
+  std::string stream;
+  for (int i = 0; i < sentences; ++i) {
+    const std::string body = "HPR," + std::to_string(i % 360) + ".25,A,-" +
+                             std::to_string(i % 90) + ".5,B," + std::to_string(i % 180) + ",C";
+    unsigned sum = 0;
+    for (char c : body) sum ^= static_cast<unsigned char>(c);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    stream += "$" + body + tail;
+  }
+  return stream;
+}
+
+struct Rig {
+  CManualClock clock;
+  CCoreEventLoop loop{clock};
+  CUiThread ui{loop};
+  AppState state;
+  CReceiveEvents events;
+  CReceivePaths paths{state, ui, events};
+  Rig() {
+    ui.SetHandler([](UiMessage, std::uintptr_t, std::intptr_t) -> std::intptr_t { return 0; });
+  }
+};
+
+// Arg: the chunk size the reader hands over. The log is emptied once per pass over the
+// stream (about 60 KB of frames, 190 KB of log), as the flush timer would, inside the
+// timed region: clear() keeps the capacity, as the real flush's swap would not, so this is
+// a little kinder than the window; the log growth itself is timed.
+void BM_Rx68AngleFrames(benchmark::State& st) {
+  const std::string stream = AngleStream(4000);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.data());
+  const auto chunk = static_cast<std::size_t>(st.range(0));
+  Rig rig;
+  for (auto _ : st) {
+    for (std::size_t at = 0; at < stream.size(); at += chunk)
+      rig.paths.OnRx68(bytes + at, std::min(chunk, stream.size() - at));
+    benchmark::DoNotOptimize(rig.state.attitudeReading);
+    rig.state.trafficLog.clear();
+  }
+  if (rig.paths.goodFrameCount == 0) st.SkipWithError("no frame accepted");
+  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * stream.size()));
+  st.counters["frames/s"] = benchmark::Counter(static_cast<double>(st.iterations()) * 4000,
+                                               benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Rx68AngleFrames)->Arg(1)->Arg(16)->Arg(4096);
+
+// The same with the log moved out as the flush timer does (a fresh string each time).
+void BM_Rx68AngleFramesLogMoved(benchmark::State& st) {
+  const std::string stream = AngleStream(4000);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.data());
+  Rig rig;
+  std::string box;
+  for (auto _ : st) {
+    for (std::size_t at = 0; at < stream.size(); at += 64)
+      rig.paths.OnRx68(bytes + at, std::min<std::size_t>(64, stream.size() - at));
+    box = std::move(rig.state.trafficLog);
+    rig.state.trafficLog = std::string();
+    benchmark::DoNotOptimize(box);
+  }
+  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * stream.size()));
+}
+BENCHMARK(BM_Rx68AngleFramesLogMoved);
+
+void BM_RxTextSentences(benchmark::State& st) {
+  const std::string stream = SentenceStream(2000);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.data());
+  Rig rig;
+  for (auto _ : st) {
+    for (std::size_t at = 0; at < stream.size(); at += 64)
+      rig.paths.OnRxText(bytes + at, std::min<std::size_t>(64, stream.size() - at));
+    benchmark::DoNotOptimize(rig.state.attitudeReading);
+    rig.state.trafficLog.clear();
+  }
+  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * stream.size()));
+}
+BENCHMARK(BM_RxTextSentences);
+
+// One angle query built and handed over on the UI thread (the handler does nothing).
+void BM_BuildAngleQuery(benchmark::State& st) {
+  Rig rig;
+  CNMEA0183 codec(rig.state, rig.ui);
+  for (auto _ : st) benchmark::DoNotOptimize(codec.SendCommand68(kCmdQueryAngles));
+}
+BENCHMARK(BM_BuildAngleQuery);
+
+void BM_BuildTextCommand(benchmark::State& st) {
+  Rig rig;
+  CNMEA0183 codec(rig.state, rig.ui);
+  for (auto _ : st)
+    benchmark::DoNotOptimize(codec.SendTextCommand(kTextSetFrequency, TextValueOfNumber(11)));
+}
+BENCHMARK(BM_BuildTextCommand);
+
+}  // namespace
