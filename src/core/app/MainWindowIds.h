@@ -1,0 +1,63 @@
+#pragma once
+// Control and timer ids of the main window (template 100), named for their role.
+
+namespace orvane::mainwnd {
+
+// Line settings (the three lists 1001–1003 are with the port lists, serial/PortListControls.h).
+inline constexpr int kOpenClose = 1000;
+// Model, protocol, output mode and address.
+inline constexpr int kStartStop = 1004;
+inline constexpr int kModelList = 1005;
+inline constexpr int kProtocolList = 1006;
+inline constexpr int kOutputModeList = 1007;
+inline constexpr int kAddrBox = 1031;
+inline constexpr int kOutputModeLabel = 1044;
+// Device settings.
+inline constexpr int kModuleBaudList = 1013;
+inline constexpr int kFrequencyList = 1015;
+inline constexpr int kNewAddressBox = 1016;
+inline constexpr int kAddressSet = 1032;
+inline constexpr int kBaudSet = 1033;
+inline constexpr int kFrequencySet = 1034;
+inline constexpr int kDeclinationBox = 1037;
+inline constexpr int kDeclinationSet = 1038;
+// Recording.
+inline constexpr int kRecordPathBox = 1021;
+inline constexpr int kBrowse = 1042;
+inline constexpr int kRecordStartStop = 1018;
+// Pages, traffic and status line.
+inline constexpr int kPageSelector = 1035;
+inline constexpr int kPageArea = 1019;
+inline constexpr int kToolbarArea = 1023;
+inline constexpr int kDial = 1050;
+inline constexpr int kView3DArea = 1020;
+inline constexpr int kTrafficBox = 1022;
+inline constexpr int kRateLabel = 1027;
+inline constexpr int kMiscountValue = 1024;
+inline constexpr int kDeclinationValue = 1039;
+inline constexpr int kAlarmLamp = 1082;
+inline constexpr int kLinkArea = 1043;
+inline constexpr int kHiddenSave = 1029;
+inline constexpr int kLanguageChinese = 1092;
+inline constexpr int kLanguageEnglish = 1093;
+inline constexpr int kHelpMarks[] = {1065, 1066, 1067, 1068, 1069, 1070, 1072};
+
+/// The traffic box holds at most this many characters; beyond, it starts again.
+inline constexpr int kTrafficBoxLimit = 65535;
+
+// Timers of the main window.
+inline constexpr int TIMER_DIAL = 0;        // 250 ms while the port is open
+inline constexpr int TIMER_PROBE = 1;       // 500 ms, one-shot
+inline constexpr int TIMER_RATE = 2;        // 1000 ms from the first opening on
+inline constexpr int TIMER_RX_TIMEOUT = 3;  // 300 ms, one-shot, after each transmission
+inline constexpr int TIMER_LOG_FLUSH = 4;   // 500 ms while the port is open
+inline constexpr int TIMER_TEXT_FOLLOW_UP = 5;  // 500 ms, one-shot: "#F33.6=1" after a setting
+
+inline constexpr int kDialPeriodMs = 250;
+inline constexpr int kProbePeriodMs = 500;
+inline constexpr int kRatePeriodMs = 1000;
+inline constexpr int kReplyTimeoutMs = 300;
+inline constexpr int kLogFlushPeriodMs = 500;
+inline constexpr int kTextFollowUpMs = 500;
+
+}  // namespace orvane::mainwnd

@@ -1,0 +1,75 @@
+#include "app/BmpButton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "res/Art.h"
+
+namespace orvane {
+
+namespace {
+
+// The picture shrunk (or stretched) into the top-left of a canvas of its own size, so the
+// scaled image is never larger than the strip.
+QImage ScaledStrip(int id, QSize button) {
+  const QImage source = LoadBitmap(id);
+  QImage canvas(source.size(), QImage::Format_RGB32);
+  canvas.fill(Qt::white);
+  QPainter p(&canvas);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRect(QPoint(0, 0), button.boundedTo(source.size()).expandedTo(QSize(1, 1))),
+              source);
+  return canvas;
+}
+
+}  // namespace
+
+int HalfUnder(int x, int width, int previous) {
+  if (x < width / 2) return 0;
+  if (x < width) return 1;
+  return previous;
+}
+
+CBmpButton::CBmpButton(AppState& state, QWidget* parent)
+    : QPushButton(parent), state_(state), current_(&page0_) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void CBmpButton::RefreshSelectorBitmaps() {
+  const bool chinese = state_.languageIndex == 0;
+  const QSize size = this->size();
+  page0_ = ScaledStrip(chinese ? IDB_SELECTOR_CH_LEFT : IDB_SELECTOR_EN_LEFT, size);
+  page1_ = ScaledStrip(chinese ? IDB_SELECTOR_CH_RIGHT : IDB_SELECTOR_EN_RIGHT, size);
+  leftMask_ = ScaledStrip(IDB_SELECTOR_MASK_LEFT, size);
+  rightMask_ = ScaledStrip(IDB_SELECTOR_MASK_RIGHT, size);
+  update();
+}
+
+void CBmpButton::paintEvent(QPaintEvent*) {
+  if (state_.pageMode == 0) current_ = &page0_;
+  else if (state_.pageMode == 1) current_ = &page1_;
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+  p.drawImage(QPoint(0, 0), *current_);
+  if (!isDown() && hover_) {
+    // Multiplying by the mask (bitwise AND) darkens the hovered half slightly.
+    p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    p.drawImage(QPoint(0, 0), state_.hoverHalf == 0 ? leftMask_ : rightMask_);
+  }
+}
+
+void CBmpButton::mouseMoveEvent(QMouseEvent* event) {
+  state_.hoverHalf = HalfUnder(static_cast<int>(event->position().x()), width(), state_.hoverHalf);
+  hover_ = true;
+  update();
+  QPushButton::mouseMoveEvent(event);
+}
+
+void CBmpButton::leaveEvent(QEvent* event) {
+  hover_ = false;
+  update();
+  QPushButton::leaveEvent(event);
+}
+
+}  // namespace orvane

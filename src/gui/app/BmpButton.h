@@ -1,0 +1,38 @@
+#pragma once
+// The page selector (control 1035): a two-tab strip drawn from bitmaps. The tab of the shown
+// page is active and the half under the mouse is shaded; the button only tracks which half
+// the mouse is over — the main window takes that half as the new page on a click.
+
+#include <QImage>
+#include <QPushButton>
+
+#include "app/AppState.h"
+
+namespace orvane {
+
+class CBmpButton final : public QPushButton {
+  Q_OBJECT
+ public:
+  CBmpButton(AppState& state, QWidget* parent = nullptr);
+
+  /// Rebuilds the images for the button's current size and the current language.
+  void RefreshSelectorBitmaps();
+  bool IsHovering() const { return hover_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  AppState& state_;
+  bool hover_ = false;
+  const QImage* current_;
+  QImage leftMask_, page0_, rightMask_, page1_;
+};
+
+/// Which half of a button `width` pixels wide the point x lies over: 0 left, 1 right, or
+/// `previous` when x is beyond the button.
+int HalfUnder(int x, int width, int previous);
+
+}  // namespace orvane
