@@ -131,4 +131,6 @@ void CMainWindowCore::SelectInstallReadback(int entry) { ctx_.view.SelectInstall
 
 void CMainWindowCore::AppendRecordRow() { recorder_.AppendRecordRow(); }
 
+void CMainWindowCore::ReadingAccepted() { ctx_.view.ReadingAccepted(); }
+
 }  // namespace orvane

@@ -56,6 +56,7 @@ class CMainWindowCore final : private CReceiveEvents {
   void SetSampleText(const std::string& text) override;
   void SelectInstallReadback(int entry) override;
   void AppendRecordRow() override;
+  void ReadingAccepted() override;
 
   MainWindowContext ctx_;
   CReceivePaths receive_;

@@ -28,6 +28,8 @@ class CMainWindowView {
   virtual void SetCalibrationResults(int x, int y, int z) { (void)x, (void)y, (void)z; }
   /// The sampling page's installation read-back list.
   virtual void SelectInstallReadback(int entry) { (void)entry; }
+  /// A reading was accepted (AppState holds it).
+  virtual void ReadingAccepted() {}
   /// The sampling page's sample count text.
   virtual void SetSampleText(const std::string& text) { (void)text; }
 };

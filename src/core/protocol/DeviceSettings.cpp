@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kAnswerOutput = 0;
 constexpr int kAutoOutput = 1;
-constexpr int kMaxModuleAddress = 238;
-constexpr double kMaxPollingRateHz = 1000;
 constexpr std::string_view kTextBaudTemplate = "#BA4H=8T*2E";
 constexpr std::string_view kTextFrequencyTemplate = "#BAD=0*4A";
 

@@ -7,6 +7,11 @@
 
 namespace orvane {
 
+/// The highest address a module can be given.
+inline constexpr int kMaxModuleAddress = 238;
+/// The highest polling rate that can be typed, in Hz.
+inline constexpr double kMaxPollingRateHz = 1000;
+
 class CDeviceSettings {
  public:
   CDeviceSettings(MainWindowContext& ctx, CDeviceControl& control) : ctx_(ctx), control_(control) {}

@@ -21,6 +21,8 @@ class CReceiveEvents {
   /// The installation-mode query was answered with a non-zero mode: select `entry` of
   /// kInstallReadbackList on the sampling page.
   virtual void SelectInstallReadback(int entry) { (void)entry; }
+  /// A reading was accepted; AppState holds it and its display texts.
+  virtual void ReadingAccepted() {}
   /// An accepted reading while recording (recordState 1 or 2): append one row from the
   /// display texts, which already hold the reading.
   virtual void AppendRecordRow() {}

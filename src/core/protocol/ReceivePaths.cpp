@@ -215,6 +215,7 @@ void CReceivePaths::AcceptReading(const AttitudeReading& reading) {
   state_.displayTexts.yaw = FormatAngle(reading.yaw);
   const auto recording = state_.recordState.load();
   if (recording == 1 || recording == 2) events_.AppendRecordRow();
+  events_.ReadingAccepted();
 }
 
 void CReceivePaths::ClearPending() { state_.pending.store(PendingCommand{}); }

@@ -1,0 +1,23 @@
+// orvane-cli: the tool's device control without a window, for scripts and production lines.
+
+#include <csignal>
+#include <iostream>
+
+#include "CliCommands.h"
+#include "CliOptions.h"
+
+int main(int argc, char** argv) {
+  using namespace orvane::cli;
+  std::signal(SIGPIPE, SIG_IGN);
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::cout << UsageText();
+    return kExitDone;
+  }
+  std::string error;
+  const auto options = ParseCliOptions(argc, argv, error);
+  if (!options) {
+    std::cerr << "orvane-cli: " << error << "\n\n" << UsageText();
+    return kExitBadRequest;
+  }
+  return RunCommand(*options, std::cout, std::cerr);
+}
