@@ -19,6 +19,7 @@ bool CreatePortLink(const fs::path& root, int com, const std::string& device, st
     return false;
   }
   if (fs::is_symlink(link, code) || fs::exists(link, code)) {
+    if (fs::read_symlink(link, code) == device) return true;  // already ours
     if (fs::exists(link, code)) {
       *error = link.string() + " already leads to " + fs::read_symlink(link, code).string() +
                ", which is present";

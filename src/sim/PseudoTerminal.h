@@ -19,6 +19,8 @@ class CPseudoTerminal {
   int Master() const { return master_; }
   /// The device the tool opens.
   const std::string& SlavePath() const { return slavePath_; }
+  /// The terminal's own hold on the device (tests read the line settings through it).
+  int Slave() const { return slave_; }
 
   /// Closes the module's side: every opener of the device sees a hang-up and the device
   /// node disappears, as when a USB adapter is pulled.

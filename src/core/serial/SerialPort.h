@@ -84,6 +84,8 @@ class CSerialPort {
   // Observation for tests and benchmarks.
   /// How often the reader has woken from its wait set.
   std::uint64_t ReaderWakeCount() const { return wakeCount_.load(); }
+  /// Bytes the reader has read from the device (each read is then handed over).
+  std::uint64_t BytesRead() const { return bytesRead_.load(); }
   /// True after a fatal I/O error until Close or Open.
   bool IsParked() const { return handle_.load() == serialdev::kMarkerHandle; }
   bool ReaderAlive() const { return readerAlive_.load(); }
@@ -130,6 +132,7 @@ class CSerialPort {
 
   OpenFailure lastFailure_;
   std::atomic<std::uint64_t> wakeCount_{0};
+  std::atomic<std::uint64_t> bytesRead_{0};
 };
 
 }  // namespace orvane

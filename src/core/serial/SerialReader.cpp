@@ -105,6 +105,7 @@ std::size_t CSerialPort::DrainInput(const WaitOutcome& wake) {
       if (kind != ErrorClass::WouldBlock) Fail(operation, error);
       return delivered;
     }
+    bytesRead_ += static_cast<std::uint64_t>(got);
     // The protocol is read now, at delivery, so a change while data flows takes effect at
     // the next chunk. The lock is not held: the UI thread may need it to answer.
     RxChunkInfo info{static_cast<std::uint32_t>(portNumber_), static_cast<std::uint32_t>(got)};
