@@ -1,0 +1,51 @@
+#include "app/OrvaneApp.h"
+
+#include <QApplication>
+
+#include <filesystem>
+
+#include "app/AppState.h"
+#include "app/IniFile.h"
+#include "app/Language.h"
+#include "app/OrvaneDlg.h"
+#include "app/Skin.h"
+#include "record/RecordNames.h"
+#include "res/DialogUnits.h"
+
+namespace orvane {
+
+namespace {
+
+std::string ExecutablePath() {
+  std::error_code ec;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : path.string();
+}
+
+}  // namespace
+
+int COrvaneApp::Run(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Orvane"));
+  InstallFontSubstitutions();
+  app.setStyleSheet(LoadSkinFile(QStringLiteral("../config/Com.smf")));
+
+  AppState state;
+  CIniFile settings;
+  const Language language = ChooseLanguage(settings, state);
+  const CStringTable strings(language);
+  state.dataFolder = DefaultDataFolder(ExecutablePath());
+
+  CRealClock clock;
+  CQtEventLoop loop(clock);
+  CUiThread ui(loop);
+  CSerialPort port(state, ui);
+  {
+    COrvaneDlg dialog({state, loop, ui, clock, port, settings, strings});
+    dialog.exec();
+  }
+  // The window has ended polling, recording and the connection; the engine goes last.
+  return 0;
+}
+
+}  // namespace orvane

@@ -1,0 +1,304 @@
+#include "app/OrvaneDlg.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "app/BmpButton.h"
+#include "app/LanguageRadio.h"
+#include "app/MainWindowIds.h"
+#include "app/Skin.h"
+#include "protocol/ModelTable.h"
+#include "res/Art.h"
+#include "res/DialogBuilder.h"
+#include "res/DialogTemplates.h"
+#include "serial/PortListControls.h"
+#include "view/AlarmLamp.h"
+#include "view/CompassDial.h"
+
+namespace orvane {
+
+using namespace mainwnd;
+
+namespace {
+
+constexpr int kView3DTimer = 0;
+constexpr int kView3DPeriodMs = 100;
+constexpr int kTooltipWidthPx = 159;
+
+// Page sizes of their templates, in dialog units; they are placed by the first layout.
+constexpr QSize kChartPageDlu(375, 154);
+constexpr QSize kSettingsPageDlu(362, 160);
+constexpr QSize kToolbarDlu(309, 66);
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace
+
+COrvaneDlg::COrvaneDlg(Services services, QWidget* parent)
+    : QDialog(parent),
+      s_(services),
+      host_(this, s_.loop),
+      link_(s_.port),
+      layout_(this, host_) {
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setSizeGripEnabled(false);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  s_.port.SetPromptHandler([this](const std::string& text, const std::string& caption,
+                                  PromptIcon icon) { host_.Prompt(text, caption, icon); });
+  core_ = std::make_unique<CMainWindowCore>(
+      MainWindowContext{s_.state, s_.ui, host_, s_.strings, link_, &s_.settings, *this}, s_.clock);
+  Build();
+  Initialise();
+}
+
+COrvaneDlg::~COrvaneDlg() { Shutdown(); }
+
+void COrvaneDlg::Build() {
+  const Language language = s_.state.languageIndex == 0 ? Language::Chinese : Language::English;
+  const DialogTemplate& t = MainWindowTemplate(language);
+  setWindowTitle(Q(t.caption));
+  const QSize size = CDialogBuilder::Build(this, t, host_, [this](const ControlTemplate& c, QWidget* parent) -> QWidget* {
+    switch (c.id) {
+      case kPageSelector: return selector_ = new CBmpButton(s_.state, parent);
+      case kDial: return dial_ = new CCompassDial(parent);
+      case kAlarmLamp: return lamp_ = new CAlarmLamp(parent);
+      default: return nullptr;
+    }
+  });
+  resize(size);
+  // The link area lets the window see the mouse over the web address.
+  host_.Control(kLinkArea)->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // Typed text is taken only by the Set buttons; Enter and Escape do nothing by themselves.
+  for (auto* button : findChildren<QPushButton*>()) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+  }
+  if (auto* traffic = qobject_cast<QPlainTextEdit*>(host_.Control(kTrafficBox)))
+    traffic->setMaximumBlockCount(0);
+}
+
+void COrvaneDlg::CreatePages() {
+  const CDialogUnits units(font());
+  auto make = [&](QSize dlu) {
+    auto* page = new CPageWindow(this, s_.loop);
+    page->resize(units.X(dlu.width()), units.Y(dlu.height()));
+    return page;
+  };
+  chartPage_ = make(kChartPageDlu);
+  standardPage_ = make(kSettingsPageDlu);
+  standardPage_->hide();
+  vnx660Page_ = make(kSettingsPageDlu);
+  vnx660Page_->hide();
+  samplingPage_ = make(kSettingsPageDlu);
+  samplingPage_->hide();
+  toolbar_ = make(kToolbarDlu);
+  view3D_ = make(QSize(123, 65));
+  for (CPageWindow* page : {chartPage_, standardPage_, vnx660Page_, samplingPage_, toolbar_, view3D_})
+    page->lower();
+  view3D_->Host().StartTimer(kView3DTimer, kView3DPeriodMs);
+}
+
+void COrvaneDlg::ConnectControls() {
+  for (int id : {kOpenClose, kStartStop, kAddressSet, kBaudSet, kFrequencySet, kDeclinationSet,
+                 kBrowse, kRecordStartStop}) {
+    auto* button = qobject_cast<QAbstractButton*>(host_.Control(id));
+    connect(button, &QAbstractButton::clicked, this, [this, id] { core_->OnClick(id); });
+  }
+  for (int id : {kComList, kBaudList, kParityList, kModelList, kProtocolList, kOutputModeList}) {
+    auto* combo = qobject_cast<QComboBox*>(host_.Control(id));
+    connect(combo, &QComboBox::activated, this, [this, id] { core_->OnSelectionChange(id); });
+  }
+  connect(selector_, &QAbstractButton::clicked, this, &COrvaneDlg::OnPageSelector);
+  for (int id : {kLanguageChinese, kLanguageEnglish}) {
+    auto* radio = qobject_cast<QAbstractButton*>(host_.Control(id));
+    connect(radio, &QAbstractButton::clicked, this, [this, id] {
+      OnLanguageRadio(id == kLanguageChinese ? Language::Chinese : Language::English, s_.state,
+                      s_.settings, host_);
+    });
+  }
+}
+
+void COrvaneDlg::ApplySkins() {
+  SetSkin(this, "ACC_68_DL");
+  SetSkin(host_.Control(kHiddenSave), "Button_Save");
+  SetSkin(host_.Control(kTrafficBox), "Edit_Rec");
+  for (int id : {kAddrBox, kNewAddressBox, kDeclinationBox}) SetSkin(host_.Control(id), "Combo_Edit");
+  for (int id : {kLanguageChinese, kLanguageEnglish}) SetSkin(host_.Control(id), "Radio_Get");
+}
+
+void COrvaneDlg::SetupTooltips() {
+  const int texts[] = {IDS_TIP_PORT, IDS_TIP_MODEL, IDS_TIP_DEVICE_SETTINGS, IDS_TIP_RECORDING,
+                       IDS_TIP_PAGES, IDS_TIP_3D, IDS_TIP_TRAFFIC};
+  for (std::size_t i = 0; i < std::size(kHelpMarks); ++i) {
+    const QString text = Q(s_.strings.Load(texts[i])).toHtmlEscaped();
+    // Rich text wraps at the given width, as a tooltip limited to 159 pixels does.
+    host_.Control(kHelpMarks[i])
+        ->setToolTip(QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>")
+                         .arg(kTooltipWidthPx)
+                         .arg(text));
+  }
+}
+
+void COrvaneDlg::Initialise() {
+  host_.Check(s_.state.languageIndex == 0 ? kLanguageChinese : kLanguageEnglish, true);
+  setWindowIcon(AppIcon());
+  initialSize_ = size();
+  CreatePages();
+  selector_->RefreshSelectorBitmaps();
+  ApplySkins();
+  SetupTooltips();
+  ConnectControls();
+  // The ports are numbered relative to the working directory, like the settings.
+  s_.port.Ports().SetRoots(PortRoots{QDir::current().absoluteFilePath(QStringLiteral("..")).toStdString()});
+  core_->Initialise(s_.port.Ports());
+  layout_.Capture({{chartPage_, standardPage_, samplingPage_, vnx660Page_}, toolbar_, view3D_});
+  initialised_ = true;
+  setMinimumSize(initialSize_);
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    setMaximumSize(screen->availableGeometry().size().expandedTo(initialSize_));
+  move(0, 0);
+  layout_.OnSize([this] { selector_->RefreshSelectorBitmaps(); });
+  host_.Control(kOpenClose)->setFocus();
+}
+
+void COrvaneDlg::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  core_->Shutdown();
+}
+
+void COrvaneDlg::ShowOnly(CPageWindow* shown) {
+  for (CPageWindow* page : {standardPage_, samplingPage_, vnx660Page_}) {
+    if (page == shown) continue;
+    page->hide();
+    page->StopRefresh();
+  }
+  if (!shown) return;
+  shown->show();
+  shown->StartRefresh();
+}
+
+void COrvaneDlg::ShowPages() {
+  if (s_.state.pageMode == 0) {
+    toolbar_->show();
+    chartPage_->show();
+    chartPage_->StartRefresh();
+    ShowOnly(nullptr);
+  } else if (s_.state.pageMode == 1) {
+    toolbar_->hide();
+    chartPage_->hide();
+    chartPage_->StopRefresh();
+    switch (ModelInfoOf(s_.state.deviceModel).page) {
+      case PageKind::Standard: ShowOnly(standardPage_); break;
+      case PageKind::Sampling: ShowOnly(samplingPage_); break;
+      case PageKind::Vnx660: ShowOnly(vnx660Page_); break;
+    }
+  }
+  selector_->update();
+}
+
+void COrvaneDlg::OnPageSelector() {
+  s_.state.pageMode = s_.state.hoverHalf;
+  ShowPages();
+}
+
+void COrvaneDlg::SetDialHeading(double yaw) { dial_->SetHeading(yaw); }
+
+void COrvaneDlg::SetAlarmLamp(bool on) { lamp_->SetActive(on); }
+
+void COrvaneDlg::StartPageTimersOnOpen() {
+  if (s_.state.pageMode == 0) {
+    standardPage_->StopRefresh();
+    samplingPage_->StopRefresh();
+    chartPage_->StartRefresh();
+  } else if (s_.state.pageMode == 1) {
+    chartPage_->StopRefresh();
+    const bool sampling = IsSamplingModel(s_.state.deviceModel);
+    (sampling ? samplingPage_ : standardPage_)->StartRefresh();
+    (sampling ? standardPage_ : samplingPage_)->StopRefresh();
+  }
+}
+
+void COrvaneDlg::StopPageTimersOnClose() {
+  chartPage_->StopRefresh();
+  standardPage_->StopRefresh();
+}
+
+void COrvaneDlg::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (isMinimized()) {
+    windowIcon().paint(&p, rect());
+    return;
+  }
+  if (background_.size() != size()) {
+    const QImage picture = LoadBitmap(s_.state.backgroundBitmap);
+    background_ = picture.isNull() ? QPixmap()
+                                   : QPixmap::fromImage(picture.scaled(
+                                         size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  }
+  if (background_.isNull()) p.fillRect(rect(), palette().window());
+  else p.drawPixmap(0, 0, background_);
+}
+
+void COrvaneDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (!initialised_ || isMinimized()) return;
+  layout_.OnSize([this] { selector_->RefreshSelectorBitmaps(); });
+}
+
+void COrvaneDlg::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() != QEvent::ActivationChange) return;
+  if (isActiveWindow()) {
+    if (initialised_) view3D_->Host().StartTimer(kView3DTimer, kView3DPeriodMs);
+    update();
+  } else {
+    view3D_->Host().StopTimer(kView3DTimer);
+  }
+}
+
+namespace {
+// Strictly inside, as the link area is tested.
+bool StrictlyInside(const QRect& r, QPoint p) {
+  return p.x() > r.left() && p.x() < r.left() + r.width() && p.y() > r.top() &&
+         p.y() < r.top() + r.height();
+}
+}  // namespace
+
+void COrvaneDlg::mouseMoveEvent(QMouseEvent* event) {
+  if (StrictlyInside(layout_.LinkArea(), event->position().toPoint())) setCursor(Qt::PointingHandCursor);
+  else unsetCursor();
+  QDialog::mouseMoveEvent(event);
+}
+
+void COrvaneDlg::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton &&
+      StrictlyInside(layout_.LinkArea(), event->position().toPoint()))
+    host_.OpenUrl(kHomePageUrl);
+  QDialog::mouseReleaseEvent(event);
+}
+
+void COrvaneDlg::closeEvent(QCloseEvent* event) {
+  Shutdown();
+  QDialog::closeEvent(event);
+}
+
+void COrvaneDlg::reject() {
+  // Escape alone does not close the window; closing it does.
+  if (!isVisible() || shutDown_) QDialog::reject();
+}
+
+}  // namespace orvane

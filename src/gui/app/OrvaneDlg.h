@@ -1,0 +1,113 @@
+#pragma once
+// The main window: template 100 built into widgets, the page host with its pages, toolbar
+// and 3D view, background, link, skins and tooltips — and the window's logic
+// (CMainWindowCore) wired to its controls.
+
+#include <QDialog>
+#include <QPixmap>
+
+#include <memory>
+
+#include "app/AppState.h"
+#include "app/IniFile.h"
+#include "app/MainLayout.h"
+#include "app/MainWindowCore.h"
+#include "app/PageWindow.h"
+#include "app/QtControlHost.h"
+#include "app/QtEventLoop.h"
+#include "serial/SerialPort.h"
+#include "serial/SerialPortLink.h"
+
+namespace orvane {
+
+class CBmpButton;
+class CCompassDial;
+class CAlarmLamp;
+
+class COrvaneDlg final : public QDialog, private CMainWindowView {
+  Q_OBJECT
+ public:
+  /// Everything the window works on; the program (or a test) owns them.
+  struct Services {
+    AppState& state;
+    CQtEventLoop& loop;
+    CUiThread& ui;  // the main window's message seam on `loop`
+    CClock& clock;
+    CSerialPort& port;
+    CIniFile& settings;
+    const CStringTable& strings;
+  };
+
+  explicit COrvaneDlg(Services services, QWidget* parent = nullptr);
+  ~COrvaneDlg() override;
+
+  CMainWindowCore& Core() { return *core_; }
+  CQtControlHost& Host() { return host_; }
+  bool IsInitialised() const { return initialised_; }
+  QSize InitialSize() const { return initialSize_; }
+
+  // The pieces, for the window's own tests.
+  CBmpButton* Selector() const { return selector_; }
+  CCompassDial* Dial() const { return dial_; }
+  CAlarmLamp* Lamp() const { return lamp_; }
+  CPageWindow* ChartPage() const { return chartPage_; }
+  CPageWindow* StandardPage() const { return standardPage_; }
+  CPageWindow* SamplingPage() const { return samplingPage_; }
+  CPageWindow* Vnx660Page() const { return vnx660Page_; }
+  CPageWindow* Toolbar() const { return toolbar_; }
+  CPageWindow* View3D() const { return view3D_; }
+  QRect LinkArea() const { return layout_.LinkArea(); }
+
+  /// Shows the chart page (PageMode 0) or the selected model's page (1).
+  void ShowPages() override;
+  /// A click on the page selector: the half the mouse was last over becomes the page.
+  void OnPageSelector();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void reject() override;
+
+ private:
+  void Build();
+  void CreatePages();
+  void ConnectControls();
+  void ApplySkins();
+  void SetupTooltips();
+  void Initialise();
+  void Shutdown();
+  void ShowOnly(CPageWindow* page);
+
+  // What the window's logic asks of the window.
+  void SetDialHeading(double yaw) override;
+  void SetAlarmLamp(bool on) override;
+  void StartPageTimersOnOpen() override;
+  void StopPageTimersOnClose() override;
+
+  Services s_;
+  CQtControlHost host_;
+  CSerialPortLink link_;
+  std::unique_ptr<CMainWindowCore> core_;
+  CMainLayout layout_;
+
+  CBmpButton* selector_ = nullptr;
+  CCompassDial* dial_ = nullptr;
+  CAlarmLamp* lamp_ = nullptr;
+  CPageWindow* chartPage_ = nullptr;
+  CPageWindow* standardPage_ = nullptr;
+  CPageWindow* samplingPage_ = nullptr;
+  CPageWindow* vnx660Page_ = nullptr;
+  CPageWindow* toolbar_ = nullptr;
+  CPageWindow* view3D_ = nullptr;
+
+  QPixmap background_;
+  QSize initialSize_;
+  bool initialised_ = false;
+  bool shutDown_ = false;
+};
+
+}  // namespace orvane
