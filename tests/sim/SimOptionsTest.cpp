@@ -1,0 +1,103 @@
+// The command line of orvane-sim and the port links it registers.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+#include "TempRoot.h"
+#include "sim/PortLink.h"
+#include "sim/SimOptions.h"
+
+namespace orvane::sim {
+namespace {
+
+SimOptions Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "orvane-sim");
+  return ParseSimOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(SimOptions, ReadsEveryOption) {
+  const SimOptions o = Parse({"--root", "/r", "--com", "12", "--model", "VNX520", "--protocol",
+                              "nmea", "--address", "7", "--frequency", "3", "--rate", "12.5",
+                              "--declination", "-5.7", "--install-mode", "1", "--work-mode", "2",
+                              "--alarm", "--attitude", "1.5,-2,350", "--noise", "100",
+                              "--bad-checksum", "0.25", "--foreign-address", "9",
+                              "--foreign-fraction", "0.1", "--silent", "--hangup-after", "2.5",
+                              "--seed", "42", "--verbose"});
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.root, "/r");
+  EXPECT_EQ(o.com, 12);
+  const SimConfig& c = o.config;
+  EXPECT_EQ(c.model, 8);
+  EXPECT_TRUE(c.textProtocol);
+  EXPECT_EQ(c.address, 7);
+  EXPECT_EQ(c.frequencyCode, 3);
+  EXPECT_DOUBLE_EQ(c.autoRateHz, 12.5);
+  EXPECT_DOUBLE_EQ(c.declination, -5.7);
+  EXPECT_EQ(c.installMode, 1);
+  EXPECT_EQ(c.workMode, 2);
+  EXPECT_TRUE(c.alarm);
+  EXPECT_TRUE(c.still);
+  EXPECT_EQ(c.attitude, (Attitude{1.5, -2, 350}));
+  EXPECT_DOUBLE_EQ(c.noiseBytesPerSecond, 100);
+  EXPECT_DOUBLE_EQ(c.badChecksumFraction, 0.25);
+  EXPECT_EQ(c.foreignAddress, 9);
+  EXPECT_DOUBLE_EQ(c.foreignFraction, 0.1);
+  EXPECT_TRUE(c.silent);
+  EXPECT_DOUBLE_EQ(o.hangUpAfter, 2.5);
+  EXPECT_EQ(c.seed, 42u);
+  EXPECT_TRUE(o.verbose);
+}
+
+TEST(SimOptions, RejectsWhatItCannotUse) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--model", "X999"},      {"--model", "14"},        {"--protocol", "modbus"},
+      {"--address", "256"},     {"--com", "0"},           {"--root", "/r"},
+      {"--com", "3"},           {"--bad-checksum", "2"},  {"--attitude", "1,2"},
+      {"--rate", "0"},          {"--declination", "100"}, {"--hangup-after", "-1"},
+      {"--frobnicate"},         {"--address"},            {"--work-mode", "3"},
+      {"--frequency", "1,5"},
+  };
+  for (const auto& args : bad) {
+    const SimOptions o = Parse(args);
+    EXPECT_NE(o.error, "") << args[0];
+  }
+}
+
+TEST(SimOptions, HelpNamesEveryOption) {
+  EXPECT_TRUE(Parse({"--help"}).help);
+  const std::string help = SimHelpText();
+  for (const char* option :
+       {"--root", "--com", "--model", "--protocol", "--address", "--frequency", "--rate",
+        "--declination", "--install-mode", "--work-mode", "--alarm", "--attitude", "--noise",
+        "--bad-checksum", "--foreign-address", "--foreign-fraction", "--silent",
+        "--hangup-after", "--seed", "--verbose", "--help"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(PortLink, RegistersReplacesDeadLinksAndRemovesOnlyItsOwn) {
+  test::TempRoot root;
+  const auto live = root.Path() / "live";
+  std::ofstream(live) << "";
+  std::string error;
+  ASSERT_TRUE(CreatePortLink(root.Path(), 3, live.string(), &error)) << error;
+  EXPECT_EQ(std::filesystem::read_symlink(PortLinkPath(root.Path(), 3)), live);
+  EXPECT_TRUE(CreatePortLink(root.Path(), 3, live.string(), &error));  // already ours
+
+  // A working link of another module is not taken over.
+  EXPECT_FALSE(CreatePortLink(root.Path(), 3, "/dev/other", &error));
+  EXPECT_NE(error.find("COM3"), std::string::npos);
+
+  // Once its device is gone, it is.
+  std::filesystem::remove(live);
+  EXPECT_TRUE(CreatePortLink(root.Path(), 3, "/dev/other", &error)) << error;
+
+  RemovePortLink(root.Path(), 3, live.string());  // not ours any more: stays
+  EXPECT_TRUE(std::filesystem::is_symlink(PortLinkPath(root.Path(), 3)));
+  RemovePortLink(root.Path(), 3, "/dev/other");
+  EXPECT_FALSE(std::filesystem::is_symlink(PortLinkPath(root.Path(), 3)));
+}
+
+}  // namespace
+}  // namespace orvane::sim
