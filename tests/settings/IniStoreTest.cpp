@@ -26,7 +26,8 @@ std::string Slurp(const fs::path& path) {
 }
 
 void Spit(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::set<std::string> FolderEntries(const fs::path& folder) {

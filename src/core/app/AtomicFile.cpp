@@ -71,8 +71,9 @@ bool ResolveTarget(const std::string& path, std::string& target) {
 std::string TemporaryName(const std::string& target) {
   static std::atomic<unsigned> counter{0};
   const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  const bool bare = slash == std::string::npos;
+  const std::string folder = bare ? std::string() : target.substr(0, slash + 1);
+  const std::string name = bare ? target : target.substr(slash + 1);
   return folder + "." + name + "." + std::to_string(::getpid()) + "." +
          std::to_string(counter.fetch_add(1)) + ".tmp";
 }

@@ -59,10 +59,12 @@ void ApplyLanguage(Language language, AppState& state) {
 }
 
 Language ChooseLanguage(const CIniFile& ini, AppState& state, const EnvLookup& env) {
+  // A buffer of four characters: the first three of the value are seen.
+  constexpr std::size_t kLanguageBuffer = 4;
   const Language language =
-      ini.Exists()
-          ? LanguageOfSetting(ini.ReadString(settings::kLanguage.name, settings::kLanguage.missing, 4))
-          : SystemLanguage(env);
+      ini.Exists() ? LanguageOfSetting(ini.ReadString(settings::kLanguage.name,
+                                                      settings::kLanguage.missing, kLanguageBuffer))
+                   : SystemLanguage(env);
   ApplyLanguage(language, state);
   return language;
 }
