@@ -1,0 +1,46 @@
+#include "pages/DevicePage.h"
+
+#include "pages/PageIds.h"
+#include "pages/SetTextIfChanged.h"
+
+namespace orvane {
+
+using namespace pageids;
+
+namespace {
+constexpr std::string_view kDegree = "°";
+}
+
+CDevicePage::CDevicePage(PageContext ctx) : ctx_(ctx), codec_(ctx.state, ctx.ui) {
+  ctx_.host.SetTimerHandler([this](int timerId) { OnTimer(timerId); });
+}
+
+CDevicePage::~CDevicePage() { ctx_.host.SetTimerHandler(nullptr); }
+
+void CDevicePage::RegisterLayout(CChildLayout& layout) const {
+  for (const LayoutSpec& spec : LayoutItems()) layout.AddItem(spec.id, spec.flags);
+}
+
+void CDevicePage::StartRefresh() { ctx_.host.StartTimer(TIMER_REFRESH, kRefreshPeriodMs); }
+
+void CDevicePage::StopRefresh() { ctx_.host.StopTimer(TIMER_REFRESH); }
+
+void CDevicePage::ReportPending(CommandKind kind) {
+  ctx_.ui.Send(UiMessage::WM_PENDING_COMMAND, static_cast<std::uintptr_t>(kind));
+}
+
+void CDevicePage::RefreshAttitude() {
+  const DisplayTexts& t = ctx_.state.displayTexts;
+  CControlHost& host = ctx_.host;
+  SetTextIfChanged(host, kRollValue, t.roll + std::string(kDegree));
+  SetTextIfChanged(host, kPitchValue, t.pitch + std::string(kDegree));
+  SetTextIfChanged(host, kYawValue, t.yaw + std::string(kDegree));
+  SetTextIfChanged(host, kDeclinationValue, t.declination + std::string(kDegree));
+}
+
+void CDevicePage::FillList(int id, std::initializer_list<std::string> texts) {
+  ctx_.host.Clear(id);
+  for (const std::string& text : texts) ctx_.host.AddItem(id, text);
+}
+
+}  // namespace orvane
