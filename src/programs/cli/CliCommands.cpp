@@ -3,6 +3,7 @@
 #include <map>
 #include <ostream>
 
+#include "CliPageCommands.h"
 #include "CliSession.h"
 #include "app/MainWindowIds.h"
 #include "protocol/DeviceSettings.h"
@@ -196,6 +197,14 @@ int RunCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
       {"set-baud", SetBaud},
       {"set-frequency", SetFrequency},
       {"set-declination", SetDeclination},
+      // The buttons of the model's settings page.
+      {"set-install-mode", SetInstallMode},
+      {"get-install-mode", GetInstallMode},
+      {"set-threshold", SetThreshold},
+      {"set-work-mode", SetWorkMode},
+      {"calibrate", Calibrate},
+      {"calibration-mode", CalibrationMode},
+      {"sample", Sample},
   };
   const auto it = kCommands.find(o.command);
   if (it == kCommands.end()) return BadRequest(err, "unknown command " + o.command);

@@ -43,6 +43,28 @@ Commands:
   set-frequency INDEX            auto output at entry INDEX of the model's frequency list
   set-declination DEGREES        new magnetic declination, -99.9 to 99.9
 
+Page commands: the buttons of the model's settings page. What that page lacks or hides
+for the model, or sends nothing for in the chosen protocol, is refused.
+  set-install-mode 0|1           installation mode: 0 horizontal, 1 vertical
+                                 (VNX440_445, VNX450_455, VNX510 and the sampling models)
+  get-install-mode               install-mode=0|1 (sampling models VNX520 ... VNX450Q_455)
+  set-threshold VALUE            geomagnetic judgment threshold: the list entry 0-9
+                                 (VNX440_445, VNX450_455) or a number 0-255 (VNX660_665)
+  set-work-mode 0|1|2            only compass, integrated & anti-interference,
+                                 integration & no interference (VNX660_665)
+  calibrate start|save|stop|clear|default [--mode horizontal|up|down]
+                                 calibration buttons; --mode picks the position for start
+                                 and save (up and down: VNX440_445, VNX450_455; up also
+                                 VNX510); stop (sampling models) prints x=X y=Y z=Z when
+                                 the module reports them; the 40 s countdown after start
+                                 is the window's, not waited for
+  calibration-mode manual|auto   sampling calibration mode (sampling models)
+  sample                         take a sample (sampling models); prints samples=N when
+                                 the module reports a count within the timeout
+
+set-threshold, set-work-mode, calibration-mode and sample are not acknowledged by the
+module: they end with status 0 once sent. The others wait for the acknowledgement.
+
 Exit status: 0 done, 1 no acknowledgement within the timeout, 2 bad arguments or a value
 the model or module cannot take (nothing is sent), 3 the port could not be opened.
 )";

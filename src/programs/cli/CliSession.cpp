@@ -77,6 +77,22 @@ void CCliSession::ReadingAccepted() {
   ++readingsPrinted_;
 }
 
+void CCliSession::StartCalCountdown(bool vnx660) {
+  if (pageView_) pageView_->StartCalCountdown(vnx660);
+}
+
+void CCliSession::SetCalibrationResults(int x, int y, int z) {
+  if (pageView_) pageView_->SetCalibrationResults(x, y, z);
+}
+
+void CCliSession::SelectInstallReadback(int entry) {
+  if (pageView_) pageView_->SelectInstallReadback(entry);
+}
+
+void CCliSession::SetSampleText(const std::string& text) {
+  if (pageView_) pageView_->SetSampleText(text);
+}
+
 bool CCliSession::Configure() {
   int model = -1;
   for (int i = 0; i < kModelCount; ++i)

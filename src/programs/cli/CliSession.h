@@ -48,9 +48,16 @@ class CCliSession final : private CMainWindowView {
   int ReadingsSeen() const { return readingsSeen_; }
   std::ostream& Out() { return out_; }
   std::ostream& Err() { return err_; }
+  /// The model's page, which gets what the main window's logic writes into the pages
+  /// (countdown start, results, read-back, sample count); null: nothing gets them.
+  void SetPageView(CMainWindowView* page) { pageView_ = page; }
 
  private:
   void ReadingAccepted() override;
+  void StartCalCountdown(bool vnx660) override;
+  void SetCalibrationResults(int x, int y, int z) override;
+  void SelectInstallReadback(int entry) override;
+  void SetSampleText(const std::string& text) override;
   void OnPrompt(const CHeadlessControlHost::PromptRecord& prompt);
   void PrintTraffic();
 
@@ -70,6 +77,7 @@ class CCliSession final : private CMainWindowView {
   bool printReadings_ = false;
   int readingsPrinted_ = 0;
   int readingsSeen_ = 0;
+  CMainWindowView* pageView_ = nullptr;
 };
 
 /// The runtime root: --root, or the folder above the executable's folder.

@@ -1,0 +1,134 @@
+#pragma once
+// Runs the built orvane-cli against a simulated module: orvane-sim as a child process
+// registered as a COM port in a temporary runtime root, and orvane-cli as a child process
+// whose exit status and output are collected. What the module received is read back from
+// the simulator's traffic log.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempRoot.h"
+
+extern char** environ;
+
+namespace orvane::test {
+
+inline std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// Starts `program` with `args`, standard output and error into the given files.
+inline pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
+                   const std::filesystem::path& out, const std::filesystem::path& err) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
+struct CliResult {
+  int status = -1;
+  std::string out, err;
+};
+
+class CliHarness {
+ public:
+  static constexpr int kCom = 7;
+
+  /// Starts a simulated `model` (name) on COM7 of a fresh runtime root, with its traffic log.
+  explicit CliHarness(const std::string& model, std::vector<std::string> simOptions = {}) {
+    std::vector<std::string> args{"--root", root_.Path().string(), "--com", std::to_string(kCom),
+                                  "--model", model, "--verbose"};
+    args.insert(args.end(), simOptions.begin(), simOptions.end());
+    sim_ = Spawn(ORVANE_SIM_PATH, args, root_.Path() / "sim.out", SimLog());
+    const auto link = root_.Path() / "config" / "ports" / ("COM" + std::to_string(kCom));
+    for (int i = 0; i < 1000 && sim_ > 0 && !std::filesystem::is_symlink(link); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ready_ = std::filesystem::is_symlink(link);
+  }
+  ~CliHarness() {
+    if (sim_ > 0) {
+      kill(sim_, SIGTERM);
+      int status = 0;
+      waitpid(sim_, &status, 0);
+    }
+  }
+  CliHarness(const CliHarness&) = delete;
+  CliHarness& operator=(const CliHarness&) = delete;
+
+  bool Ready() const { return ready_; }
+
+  /// orvane-cli --root R --port COM7 --model MODEL --timeout 5 <args…>.
+  CliResult Run(const std::string& model, const std::vector<std::string>& args) {
+    std::vector<std::string> all{"--root", root_.Path().string(), "--port",
+                                 "COM" + std::to_string(kCom), "--model", model, "--timeout", "8"};
+    all.insert(all.end(), args.begin(), args.end());
+    const auto out = root_.Path() / "cli.out", err = root_.Path() / "cli.err";
+    CliResult result;
+    const pid_t pid = Spawn(ORVANE_CLI_PATH, all, out, err);
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+      result.status = WEXITSTATUS(status);
+    result.out = ReadWholeFile(out);
+    result.err = ReadWholeFile(err);
+    return result;
+  }
+
+  /// The messages the module has received so far, as hex ("68 04 00 07 0b").
+  std::vector<std::string> Received() const {
+    std::vector<std::string> lines;
+    std::istringstream log(ReadWholeFile(SimLog()));
+    for (std::string line; std::getline(log, line);)
+      if (line.rfind("< ", 0) == 0) lines.push_back(line.substr(2));
+    return lines;
+  }
+
+  /// Waits (up to 20 s) until the module has received at least `count` messages.
+  std::vector<std::string> WaitForReceived(std::size_t count) const {
+    for (int i = 0; i < 2000 && Received().size() < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return Received();
+  }
+
+ private:
+  std::filesystem::path SimLog() const { return root_.Path() / "sim.err"; }
+
+  TempRoot root_;
+  pid_t sim_ = -1;
+  bool ready_ = false;
+};
+
+/// Lower-case hex of text bytes, as the simulator logs them.
+inline std::string HexOfText(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02x", c);
+    out += (out.empty() ? "" : " ") + std::string(hex);
+  }
+  return out;
+}
+
+}  // namespace orvane::test
