@@ -61,11 +61,15 @@ void CCliSession::OnPrompt(const CHeadlessControlHost::PromptRecord& prompt) {
 }
 
 void CCliSession::PrintTraffic() {
-  if (!options_.traffic || state_.trafficLog.empty()) return;
-  err_ << state_.trafficLog;
-  if (state_.trafficLog.back() != '\n') err_ << '\n';
-  err_.flush();
+  if (!options_.traffic) return;
+  // The window's log flush may have moved the older lines into the traffic box first.
+  std::string text = host_.Text(kTrafficBox) + state_.trafficLog;
+  host_.SetText(kTrafficBox, "");
   state_.trafficLog.clear();
+  if (text.empty()) return;
+  err_ << text;
+  if (text.back() != '\n') err_ << '\n';
+  err_.flush();
 }
 
 void CCliSession::ReadingAccepted() {
