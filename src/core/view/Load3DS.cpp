@@ -18,8 +18,10 @@ namespace id = chunk3ds;
 constexpr std::size_t kDiagnosticMax = 255;
 // Meshes and texture maps may nest; deeper ones are passed over so the stack stays small.
 constexpr int kMaxNesting = 32;
-// The model is read whole; a file larger than this is read as if it ended there.
-constexpr std::size_t kMaxFileBytes = 64u << 20;
+// The model is read whole; a file larger than this is read as if it ended there. The view
+// redraws every vertex ten times a second, so real models are far smaller; the cap keeps
+// the model's memory (at worst about 25 times the bytes read) bounded.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
 
 std::string Diagnostic(std::string_view head, std::string_view name) {
   std::string text;
@@ -143,7 +145,8 @@ class CChunkWalker {
 
   // 4110: u16 count, then count x (x, y, z) floats; stored as (x, z, -y).
   void ReadVertices(Model3DObject& object, std::size_t end) {
-    const std::size_t count = std::min<std::size_t>(Count(end), Left(end) / 12);
+    const std::size_t announced = Count(end);  // read before Left() measures what follows
+    const std::size_t count = std::min(announced, Left(end) / 12);
     object.vertices.resize(count);
     for (Vec3& v : object.vertices) {
       const float x = F32(), y = F32(), z = F32();
@@ -154,7 +157,7 @@ class CChunkWalker {
   // 4120: u16 count, then per face three vertex indices and a flags word.
   void ReadFaces(Model3DObject& object, std::size_t end) {
     const std::size_t announced = Count(end);
-    const std::size_t count = std::min<std::size_t>(announced, Left(end) / 8);
+    const std::size_t count = std::min(announced, Left(end) / 8);
     object.faces.resize(count);
     for (auto& face : object.faces) {
       for (int& index : face) index = U16();
@@ -181,7 +184,8 @@ class CChunkWalker {
 
   // 4140: u16 count, then count x (u, v) floats.
   void ReadTexCoords(Model3DObject& object, std::size_t end) {
-    const std::size_t count = std::min<std::size_t>(Count(end), Left(end) / 8);
+    const std::size_t announced = Count(end);  // read before Left() measures what follows
+    const std::size_t count = std::min(announced, Left(end) / 8);
     object.texCoords.resize(count);
     for (auto& uv : object.texCoords) {
       uv[0] = F32();
