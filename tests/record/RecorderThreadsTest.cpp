@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -202,6 +203,7 @@ void RunDiskFullChild(const std::filesystem::path& root, bool spaceReturns) {
 }
 
 DiskFullReport RunDiskFull(const std::filesystem::path& root, bool spaceReturns) {
+  std::fflush(nullptr);  // the child must not print the parent's buffered output again
   const pid_t child = fork();
   if (child == 0) {
     RunDiskFullChild(root, spaceReturns);

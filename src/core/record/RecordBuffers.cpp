@@ -62,9 +62,10 @@ void CRecordBuffers::Abandon(std::string& out) {
   std::string().swap(buffers_[1]);
 }
 
-std::size_t CRecordBuffers::HeldBytes() const {
+CRecordBuffers::Held CRecordBuffers::HeldBytes() const {
   std::lock_guard lock(mutex_);
-  return buffers_[0].capacity() + buffers_[1].capacity();
+  return {buffers_[0].size() + buffers_[1].size(),
+          buffers_[0].capacity() + buffers_[1].capacity()};
 }
 
 }  // namespace orvane

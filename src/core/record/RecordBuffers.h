@@ -37,8 +37,11 @@ class CRecordBuffers {
   void TakeAll(std::string& out);
   /// Ends the run from the writer's side: rows stop, and what the buffers held moves to `out`.
   void Abandon(std::string& out);
-  /// Bytes reserved by both buffers (their capacity).
-  std::size_t HeldBytes() const;
+  /// Memory the two buffers hold: rows in them and bytes reserved (capacity).
+  struct Held {
+    std::size_t rows = 0, reserved = 0;
+  };
+  Held HeldBytes() const;
 
  private:
   static void MoveInto(std::string& out, std::string& from);

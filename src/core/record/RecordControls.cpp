@@ -19,6 +19,11 @@ CRecordControls::CRecordControls(CRecorder& recorder, CControlHost& host, AppSta
   recorder_.SetStoppedHandler([this] { host_.SetText(kStartStopButton, strings_.Load(IDS_START)); });
 }
 
+CRecordControls::~CRecordControls() {
+  recorder_.SetPromptHandler(nullptr);
+  recorder_.SetStoppedHandler(nullptr);
+}
+
 void CRecordControls::ShowNewFileName() {
   host_.SetText(kPathBox, recorder_.MakeRecordFileName());
 }

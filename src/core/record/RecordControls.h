@@ -23,6 +23,10 @@ class CRecordControls {
   /// `savePath` stores a chosen folder as the PATH setting at once.
   CRecordControls(CRecorder& recorder, CControlHost& host, AppState& state,
                   const CStringTable& strings, std::function<void(const std::string&)> savePath);
+  /// Takes its handlers back from the recorder, so a late report cannot reach a gone window.
+  ~CRecordControls();
+  CRecordControls(const CRecordControls&) = delete;
+  CRecordControls& operator=(const CRecordControls&) = delete;
 
   /// A new RecordFilePath, shown in the path box (after the settings have been read).
   void ShowNewFileName();

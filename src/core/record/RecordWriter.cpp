@@ -14,22 +14,30 @@ RecorderStats CRecorderCounters::Snapshot() const {
   s.bytesWritten = bytesWritten.load();
   s.writeFailures = writeFailures.load();
   s.peakHeldBytes = peakHeldBytes.load();
+  s.peakQueuedBytes = peakQueuedBytes.load();
   s.runningWriters = runningWriters.load();
   s.peakRunningWriters = peakRunningWriters.load();
   return s;
 }
 
-void CRecorderCounters::NoteHeld(std::uint64_t bytes) {
-  std::uint64_t peak = peakHeldBytes.load();
-  while (bytes > peak && !peakHeldBytes.compare_exchange_weak(peak, bytes)) {
+namespace {
+
+template <typename T>
+void RaisePeak(std::atomic<T>& peak, T value) {
+  T seen = peak.load();
+  while (value > seen && !peak.compare_exchange_weak(seen, value)) {
   }
 }
 
+}  // namespace
+
+void CRecorderCounters::NoteHeld(std::uint64_t reserved, std::uint64_t queued) {
+  RaisePeak(peakHeldBytes, reserved);
+  RaisePeak(peakQueuedBytes, queued);
+}
+
 void CRecorderCounters::WriterStarted() {
-  const int now = runningWriters.fetch_add(1) + 1;
-  int peak = peakRunningWriters.load();
-  while (now > peak && !peakRunningWriters.compare_exchange_weak(peak, now)) {
-  }
+  RaisePeak(peakRunningWriters, runningWriters.fetch_add(1) + 1);
 }
 
 CRecordWriter::CRecordWriter(CRecordBuffers& buffers, CRecordTarget& target, CClock& clock,
@@ -64,7 +72,7 @@ void CRecordWriter::Run(Ms start) {
     } else if (offset_ == queue_.size()) {
       continue;  // no new rows and nothing left over from a failed write
     }
-    counters_.NoteHeld(queue_.capacity() + buffers_.HeldBytes());
+    NoteHeld();
     if (!WriteQueued(true)) {
       // The folder cannot take files: stop collecting rows that could go nowhere.
       buffers_.Abandon(queue_);
@@ -77,10 +85,16 @@ void CRecordWriter::Run(Ms start) {
   }
   // Stopped: every row collected up to now goes out, the older buffer first.
   buffers_.TakeAll(queue_);
-  counters_.NoteHeld(queue_.capacity() + buffers_.HeldBytes());
+  NoteHeld();
   outcome_.pathInvalid = !WriteQueued(false);
   outcome_.rowsNotWritten = CountUnwrittenRows();
   FinishRun();
+}
+
+void CRecordWriter::NoteHeld() {
+  // Called with a block just taken over: the most the recording holds at any time.
+  const auto held = buffers_.HeldBytes();
+  counters_.NoteHeld(queue_.capacity() + held.reserved, queue_.size() - offset_ + held.rows);
 }
 
 void CRecordWriter::FinishRun() {

@@ -29,7 +29,8 @@ struct RecorderStats {
   std::uint64_t blocksWritten = 0;  // blocks written completely
   std::uint64_t bytesWritten = 0;
   std::uint64_t writeFailures = 0;  // failed writes (each retried later)
-  std::uint64_t peakHeldBytes = 0;  // most memory the buffers and the queue held at once
+  std::uint64_t peakHeldBytes = 0;    // most memory the buffers and the queue reserved at once
+  std::uint64_t peakQueuedBytes = 0;  // most row bytes waiting in them at once
   int runningWriters = 0;
   int peakRunningWriters = 0;
 };
@@ -38,12 +39,12 @@ class CRecorderCounters {
  public:
   RecorderStats Snapshot() const;
   void Add(std::atomic<std::uint64_t>& counter, std::uint64_t n) { counter.fetch_add(n); }
-  void NoteHeld(std::uint64_t bytes);
+  void NoteHeld(std::uint64_t reserved, std::uint64_t queued);
   void WriterStarted();
   void WriterEnded() { runningWriters.fetch_sub(1); }
 
   std::atomic<std::uint64_t> switches{0}, blocksWritten{0}, bytesWritten{0}, writeFailures{0},
-      peakHeldBytes{0};
+      peakHeldBytes{0}, peakQueuedBytes{0};
   std::atomic<int> runningWriters{0}, peakRunningWriters{0};
 };
 
@@ -82,6 +83,7 @@ class CRecordWriter {
   std::size_t LineStart(std::size_t pos) const;
   std::size_t CountUnwrittenRows() const;
   void FinishRun();
+  void NoteHeld();
 
   CRecordBuffers& buffers_;
   CRecordTarget& target_;
