@@ -79,8 +79,15 @@ TEST(NumberText, LeadingNumberLikeStrtodInTheCLocale) {
 TEST(NumberText, FixedFormatMatchesPrintfInTheCLocale) {
   std::mt19937 random(7);
   std::uniform_real_distribution<double> angle(-1000.0, 1000.0);
-  std::vector<double> values = {0.0, -0.0, -0.001, 0.005, 2.675, 359.99, -12.345, 1e20, 999.995};
-  for (int i = 0; i < 2000; ++i) values.push_back(angle(random));
+  std::vector<double> values = {0.0,     -0.0,  -0.001, 0.005, 2.675, 359.99, -12.345,
+                               1e20,    999.995, 0.125,  -0.125, 1e9,   -1e9 + 0.01,
+                               1.005,   -2.5e-3, std::numeric_limits<double>::quiet_NaN()};
+  std::uniform_int_distribution<int> hundredths(-166665, 166665);
+  for (int i = 0; i < 2000; ++i) {
+    values.push_back(angle(random));
+    values.push_back(hundredths(random) / 100.0);  // what the 68 decoder gives
+    values.push_back(static_cast<float>(angle(random)));  // what the text parser gives
+  }
   for (double v : values) {
     char expected[64];
     std::snprintf(expected, sizeof expected, "%.2f", v);

@@ -63,7 +63,9 @@ void CDeviceControl::RecordPending(CommandKind kind) {
 void CDeviceControl::OnCommandDone() {
   const std::string text = ctx_.strings.Load(IDS_SUCCESS);
   CompletePendingCommand();
-  ctx_.host.Prompt(text, "Message", PromptIcon::None);
+  // The acknowledgement may arrive inside the reader's hand-over of a chunk: the modal box
+  // waits until that hand-over is done, so the reader is never held by an open box.
+  ctx_.ui.Loop().Post([this, text] { ctx_.host.Prompt(text, "Message", PromptIcon::None); });
 }
 
 void CDeviceControl::CompletePendingCommand() {
@@ -89,8 +91,12 @@ void CDeviceControl::CompletePendingCommand() {
     case CommandKind::SetBaud: {
       const int index = ctx_.host.Selected(kModuleBaudList);
       ctx_.host.Select(kBaudList, index);
-      if (index >= 0 && index < static_cast<int>(kBaudTable.size()) && reopen_)
-        reopen_(kBaudTable[static_cast<std::size_t>(index)]);
+      // Reopening stops the reader, which may be the very thread that delivered this
+      // acknowledgement and waits for it to be handled: reopen once that is done.
+      if (index >= 0 && index < static_cast<int>(kBaudTable.size()) && reopen_) {
+        const int baudRate = kBaudTable[static_cast<std::size_t>(index)];
+        ctx_.ui.Loop().Post([this, baudRate] { reopen_(baudRate); });
+      }
       break;
     }
     case CommandKind::SetDeclination:

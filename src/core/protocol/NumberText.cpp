@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <limits>
 
 namespace orvane {
@@ -27,6 +28,31 @@ double OutOfRange(std::string_view matched) {
 }  // namespace
 
 std::string FormatFixed(double value, int decimals) {
+  if (decimals == 2) {
+    // Fast path for the values the decoders give: the double nearest to a whole number of
+    // hundredths prints as exactly that number. Anything else takes the general route.
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e9) {
+      const auto hundredths = static_cast<long long>(magnitude * 100.0 + 0.5);
+      if (static_cast<double>(hundredths) / 100.0 == magnitude) {
+        char text[24];
+        char* end = text + sizeof text;
+        char* p = end;
+        long long n = hundredths;
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+        *--p = static_cast<char>('0' + n % 10);
+        n /= 10;
+        *--p = '.';
+        do {
+          *--p = static_cast<char>('0' + n % 10);
+          n /= 10;
+        } while (n != 0);
+        if (std::signbit(value)) *--p = '-';  // printf keeps the sign of -0.0 too
+        return std::string(p, end);
+      }
+    }
+  }
   std::array<char, 512> buffer;  // wide enough for the largest double in fixed notation
   const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                     std::chars_format::fixed, decimals);

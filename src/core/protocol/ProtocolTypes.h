@@ -76,8 +76,9 @@ struct AttitudeStatus {
 };
 
 /// The command that waits for an acknowledgement. Published as one unit so the polling
-/// thread never pairs one command's kind with another's value.
-struct PendingCommand {
+/// thread never pairs one command's kind with another's value. Aligned to its size so
+/// std::atomic<PendingCommand> is lock-free inline with clang too (no libatomic call).
+struct alignas(8) PendingCommand {
   CommandKind kind = CommandKind::None;
   std::uint8_t state = 0;  // 0 nothing pending, 1 an acknowledgement outstanding
   std::uint16_t value = 0;  // PendingValue

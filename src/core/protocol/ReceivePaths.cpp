@@ -9,6 +9,10 @@
 #include "protocol/TextCodec.h"
 
 namespace orvane {
+
+static_assert(std::atomic<PendingCommand>::is_always_lock_free,
+              "the pending command is published to the polling thread without a lock");
+
 namespace {
 
 constexpr std::string_view kRxPrefix = "Rx: ";
@@ -40,10 +44,12 @@ bool IsShortReplyLength(std::uint8_t length) {
 
 void CReceivePaths::OnRx68(const std::uint8_t* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) Step68(bytes[i]);
+  FlushLog();
 }
 
 void CReceivePaths::OnRxText(const std::uint8_t* bytes, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) StepText(bytes[i]);
+  FlushLog();
 }
 
 void CReceivePaths::ResetForPortClose() {
@@ -64,8 +70,29 @@ void CReceivePaths::Append(std::uint8_t b) {
   ++frame.count;  // 8-bit: wraps to 0 after 255
 }
 
+void CReceivePaths::FlushLog() {
+  state_.trafficLog.append(log_.data(), logLength_);
+  logLength_ = 0;
+}
+
+void CReceivePaths::Log(char c) {
+  if (logLength_ == log_.size()) FlushLog();
+  log_[logLength_++] = c;
+}
+
+void CReceivePaths::Log(std::string_view text) {
+  if (logLength_ + text.size() > log_.size()) FlushLog();
+  text.copy(&log_[logLength_], text.size());
+  logLength_ += text.size();
+}
+
 void CReceivePaths::LogHex(std::uint8_t b) {
-  state_.trafficLog.append(&kHexTable[std::size_t{b} * 3], 3);
+  if (logLength_ + 3 > log_.size()) FlushLog();
+  const char* hex = &kHexTable[std::size_t{b} * 3];
+  log_[logLength_] = hex[0];
+  log_[logLength_ + 1] = hex[1];
+  log_[logLength_ + 2] = hex[2];
+  logLength_ += 3;
 }
 
 void CReceivePaths::Step68(std::uint8_t b) {
@@ -80,7 +107,7 @@ void CReceivePaths::Step68(std::uint8_t b) {
         // An angle frame of the other model group is abandoned without ending the line.
         rx = b == ModelInfoOf(state_.deviceModel.load()).angleFrameLength ? kRxBody : kRxIdle;
       } else {
-        state_.trafficLog.append(kLineEnd);
+        Log(kLineEnd);
         rx = kRxIdle;
       }
       return;
@@ -95,7 +122,7 @@ void CReceivePaths::Step68(std::uint8_t b) {
       return;
     default:  // idle, awaiting a reply, timed out: look for the start byte
       if (b != kFrameStart) return;
-      state_.trafficLog.append(kRxPrefix);
+      Log(kRxPrefix);
       LogHex(b);
       state_.rxFrame.bytes[0] = b;
       state_.rxFrame.count = 1;
@@ -106,7 +133,7 @@ void CReceivePaths::Step68(std::uint8_t b) {
 
 // 68 0D 00 84 00 10 00 01 80 05 03 59 99 1C — model 0: pitch 10.00, roll 180.05, yaw 359.99
 void CReceivePaths::CompleteAngleFrame() {
-  state_.trafficLog.append(kLineEnd);
+  Log(kLineEnd);
   state_.rxState = kRxIdle;
   const std::span<const std::uint8_t> frame(state_.rxFrame.bytes.data(), state_.rxFrame.count);
   // Only a frame that began in the other protocol's state can have another length here.
@@ -132,7 +159,7 @@ void CReceivePaths::CompleteAngleFrame() {
 
 // 68 05 00 8C 00 91 — status 0: done;  68 06 00 87 10 57 F4 — declination -5.7
 void CReceivePaths::CompleteShortReply() {
-  state_.trafficLog.append(kLineEnd);
+  Log(kLineEnd);
   state_.rxState = kRxIdle;
   const std::span<const std::uint8_t> frame(state_.rxFrame.bytes.data(), state_.rxFrame.count);
   if (!IsShortReplyLength(frame[1])) return;
@@ -147,9 +174,11 @@ void CReceivePaths::CompleteShortReply() {
       if (value == 0) {
         ui_.Post(UiMessage::WM_COMMAND_DONE);
       } else if (state_.pending.load().kind == CommandKind::QueryInstallMode) {
+        FlushLog();
         events_.SelectInstallReadback(1);
         ClearPending();
       } else if (frame[3] == kReplySampleCount) {
+        FlushLog();
         events_.SetSampleText(std::to_string(value));
         ClearPending();
       }
@@ -161,11 +190,13 @@ void CReceivePaths::CompleteShortReply() {
       const auto degrees = static_cast<float>(DecodeBcdDeclination(&frame[4]));
       std::string text = FormatAngle(degrees);
       state_.displayTexts.declination = text;
+      FlushLog();
       events_.SetDeclinationLabel(text.append(kDegreeSign));
       ClearPending();
       return;
     }
     default:  // acknowledgement, with or without data: complete it before the next byte
+      FlushLog();
       ui_.Send(UiMessage::WM_COMMAND_DONE);
       return;
   }
@@ -177,17 +208,17 @@ void CReceivePaths::StepText(std::uint8_t b) {
   const char c = static_cast<char>(b);
   if (rx != kRxBody && rx != kRxReply) {
     if (b == kDataStart || b == kReplyStart) {
-      state_.trafficLog.append(kRxPrefix);
-      state_.trafficLog.push_back(c);
+      Log(kRxPrefix);
+      Log(c);
       state_.rxFrame.bytes[0] = b;
       state_.rxFrame.count = 1;
       rx = b == kDataStart ? kRxBody : kRxReply;
       return;
     }
-    state_.trafficLog.push_back(c);
+    Log(c);
     return;
   }
-  state_.trafficLog.push_back(c);
+  Log(c);
   Append(b);
   if (b != kCarriageReturn) return;
   const int kind = rx;
@@ -214,7 +245,10 @@ void CReceivePaths::AcceptReading(const AttitudeReading& reading) {
   state_.displayTexts.pitch = FormatAngle(reading.pitch);
   state_.displayTexts.yaw = FormatAngle(reading.yaw);
   const auto recording = state_.recordState.load();
-  if (recording == 1 || recording == 2) events_.AppendRecordRow();
+  if (recording == 1 || recording == 2) {
+    FlushLog();
+    events_.AppendRecordRow();
+  }
   events_.ReadingAccepted();
 }
 

@@ -12,8 +12,10 @@
 // replies, so the completion runs before the rest of the chunk) and the pending command
 // cleared by the replies that carry a value.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "app/AppState.h"
 #include "app/UiThread.h"
@@ -60,11 +62,18 @@ class CReceivePaths {
   void AcceptReading(const AttitudeReading& reading);
   void ClearPending();
   void Append(std::uint8_t b);
+  void Log(char c);
+  void Log(std::string_view text);
   void LogHex(std::uint8_t b);
+  void FlushLog();
 
   AppState& state_;
   CUiThread& ui_;
   CReceiveEvents& events_;
+  // Log text staged here and moved into state.trafficLog in one append: before anything
+  // leaves this class (a sent message, an event) and at the end of each chunk.
+  std::array<char, 1024> log_{};
+  std::size_t logLength_ = 0;
 };
 
 }  // namespace orvane
