@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ModelParts.h"
@@ -41,26 +42,32 @@ inline Model3D LoadBytes(const Bytes& bytes, bool* ok = nullptr) {
   return model;
 }
 
-/// What the drawing code relies on, whatever the file held.
-inline void ExpectSound(const Model3D& model, const std::string& what) {
-  for (const Model3DMaterial& m : model.materials) {
-    EXPECT_LE(m.name.size(), kModelNameMax) << what;
-    EXPECT_LE(m.mapFile.size(), kModelNameMax) << what;
-  }
+/// The first broken promise of the model to the drawing code, or "" when it keeps them all.
+inline std::string Unsound(const Model3D& model) {
+  for (const Model3DMaterial& m : model.materials)
+    if (m.name.size() > kModelNameMax || m.mapFile.size() > kModelNameMax) return "material name too long";
   for (const Model3DObject& o : model.objects) {
-    EXPECT_LE(o.name.size(), kModelNameMax) << what;
-    ASSERT_EQ(o.normals.size(), o.vertices.size()) << what;
+    if (o.name.size() > kModelNameMax) return "object name too long";
+    if (o.normals.size() != o.vertices.size()) return o.name + ": normals do not match vertices";
     for (const auto& face : o.faces)
       for (int index : face)
-        ASSERT_TRUE(index >= 0 && static_cast<std::size_t>(index) < o.vertices.size()) << what;
-    EXPECT_TRUE(o.materialIndex >= -1 &&
-                o.materialIndex < static_cast<int>(std::max<std::size_t>(model.materials.size(), 1)))
-        << what << ": material index " << o.materialIndex;
+        if (index < 0 || static_cast<std::size_t>(index) >= o.vertices.size())
+          return o.name + ": face index " + std::to_string(index) + " out of range";
+    if (o.materialIndex < -1 ||
+        (o.materialIndex > 0 && static_cast<std::size_t>(o.materialIndex) >= model.materials.size()))
+      return o.name + ": material index " + std::to_string(o.materialIndex);
     for (const Vec3& n : o.normals) {
       const double length = std::sqrt(double{n.x} * n.x + double{n.y} * n.y + double{n.z} * n.z);
-      EXPECT_TRUE(length == 0.0 || std::abs(length - 1.0) < 1e-5) << what << ": normal length " << length;
+      if (length != 0.0 && std::abs(length - 1.0) > 1e-5)
+        return o.name + ": normal of length " + std::to_string(length);
     }
   }
+  return {};
+}
+
+/// What the drawing code relies on, whatever the file held.
+inline void ExpectSound(const Model3D& model, const std::string& what) {
+  EXPECT_EQ(Unsound(model), "") << what;
 }
 
 }  // namespace orvane::test

@@ -20,14 +20,14 @@ std::vector<std::uint8_t> ModuleModelFile() {
   board.AddBox({-2.5f, -3.5f, -0.4f}, {2.5f, 3.5f, 0.4f});
 
   MeshPart connector{"Connector", {}, {}, {}, "Connector"};
-  connector.AddBox({-1.2f, -4.3f, -0.3f}, {1.2f, -3.0f, 0.7f});
+  connector.AddBox({-1.2f, -4.3f, -0.3f}, {1.2f, -3.0f, 0.5f});
 
   MeshPart chip{"Chip", {}, {}, {}, "Chip"};
   chip.AddBox({-0.9f, -2.6f, 0.4f}, {0.9f, -1.2f, 0.7f});
 
   MeshPart arrow{"Arrow", {}, {}, {}, "Arrow"};
-  arrow.AddBox({-0.35f, -0.8f, 0.4f}, {0.35f, 1.4f, 0.65f});  // shaft
-  arrow.AddPrism({{-1.0f, 1.4f}, {1.0f, 1.4f}, {0.0f, 3.1f}}, 0.4f, 0.65f);  // head
+  arrow.AddBox({-0.35f, -0.8f, 0.4f}, {0.35f, 1.4f, 0.9f});  // shaft, above the connector
+  arrow.AddPrism({{-1.0f, 1.4f}, {1.0f, 1.4f}, {0.0f, 3.1f}}, 0.4f, 0.9f);  // head
 
   return BuildModelFile(materials, {board, connector, chip, arrow});
 }
