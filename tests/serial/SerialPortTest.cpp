@@ -204,8 +204,7 @@ TEST_F(SerialLinkTest, APortInUseIsRefusedAndTheHolderKeepsWorking) {
 
 TEST_F(SerialLinkTest, MissingDevicesFailWithAClearReasonAndNoBox) {
   StartModule();
-  terminal->HangUp();  // the link now leads nowhere
-  runner.reset();
+  runner->HangUp();  // the link now leads nowhere
   const struct {
     int com;
     OpenFailure::Reason reason;
