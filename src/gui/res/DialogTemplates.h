@@ -6,5 +6,7 @@
 namespace orvane {
 
 const DialogTemplate& MainWindowTemplate(Language language);  // 100
+const DialogTemplate& ChartPageTemplate();    // 101
+const DialogTemplate& PageToolbarTemplate();  // 104
 
 }  // namespace orvane

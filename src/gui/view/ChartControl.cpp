@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QImageWriter>
 #include <QLegend>
@@ -28,6 +29,7 @@ double NiceStep(double raw) {
 }
 
 constexpr int kTicksWanted = 5;
+constexpr qreal kLegendRoomPx = 4000;
 
 }  // namespace
 
@@ -184,9 +186,10 @@ void CChartControl::PlaceLegend(const QPointF& topLeft) {
 void CChartControl::UpdateLegendGeometry() {
   QLegend* legend = chart()->legend();
   if (legend->isAttachedToChart()) return;
-  // The row is as wide as its entries need; the entries' texts change with every refresh.
-  const QSizeF size = legend->effectiveSizeHint(Qt::PreferredSize);
-  legend->setGeometry(QRectF(legendPos_, size));
+  // A detached row wraps where its rectangle ends, so the rectangle reaches far beyond any
+  // row of three entries; the legend is transparent, so the spare room does not show.
+  const qreal rowHeight = QFontMetricsF(legend->font()).height() * 1.5 + 8;
+  legend->setGeometry(QRectF(legendPos_, QSizeF(kLegendRoomPx, rowHeight)));
   legend->update();
   RequestRedraw();
 }

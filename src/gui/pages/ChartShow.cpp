@@ -1,0 +1,207 @@
+#include "pages/ChartShow.h"
+
+#include <QResizeEvent>
+
+#include "pages/ChartPicture.h"
+#include "protocol/NumberText.h"
+#include "res/DialogBuilder.h"
+#include "res/DialogTemplates.h"
+#include "view/ChartControl.h"
+
+namespace orvane {
+
+namespace {
+
+struct SeriesStyle {
+  const char* prefix;
+  QColor colour;
+};
+
+constexpr std::array<ChartSeries, 3> kAllSeries = {ChartSeries::Roll, ChartSeries::Pitch,
+                                                   ChartSeries::Yaw};
+
+SeriesStyle Style(ChartSeries which) {
+  switch (which) {
+    case ChartSeries::Roll: return {"R:", QColor(255, 0, 0)};
+    case ChartSeries::Pitch: return {"P:", QColor(0, 139, 0)};
+    case ChartSeries::Yaw: break;
+  }
+  return {"Y:", QColor(0, 0, 0)};
+}
+
+const QColor kGrid(189, 189, 189);
+const QPointF kFirstLegendPos(422, 5);
+constexpr int kTitleFontTenths = 145;
+constexpr const char* kTitleFace = "Times New Roman";
+constexpr int kLineWidthPx = 2;
+constexpr int kPictureMargin = 3;
+
+// Where the legend sits in a chart of `width` pixels.
+QPointF LegendPos(int width) { return {double(width - CChartShow::kLegendFromRight), 5.0}; }
+
+}  // namespace
+
+CChartShow::CChartShow(AppState& state, Language language, CEventLoop& loop, QWidget* parent)
+    : CPageWindow(parent, loop), state_(state), language_(language), loop_(loop) {
+  const QSize size = CDialogBuilder::Build(
+      this, ChartPageTemplate(), Host(), [this](const ControlTemplate& c, QWidget* p) -> QWidget* {
+        if (c.id != kChartControl) return nullptr;
+        return chart_ = new CChartControl(p);
+      });
+  resize(size);
+  Host().SetTimerHandler([this](int) { RefreshSeries(); });
+  SetUpChart();
+}
+
+CChartShow::~CChartShow() = default;
+
+void CChartShow::SetUpChart() {
+  CChartControl& c = *chart_;
+  c.CreateAxis(ChartAxis::Bottom);
+  c.SetAxisAutomatic(ChartAxis::Bottom, true);
+  c.CreateAxis(ChartAxis::Left);
+  c.SetAxisAutomatic(ChartAxis::Left, true);
+  c.SetPlotBorderColour(Qt::black);
+  c.SetBackgroundColour(Qt::white);
+  for (ChartAxis axis : {ChartAxis::Bottom, ChartAxis::Left})
+    c.SetAxisColours(axis, Qt::black, Qt::black, kGrid);
+  c.AddTitleLine(QStringLiteral(" "));
+  c.SetTitleColour(Qt::black);
+  c.SetTitleFont(ChartFont(kTitleFace, kTitleFontTenths));
+  c.SetRaisedEdge();
+  c.ShowLegend(true);
+  c.SetLegendHorizontal();
+  c.SetLegendFont(ChartFont(kTitleFace, kTitleFontTenths));
+  c.PlaceLegend(kFirstLegendPos);
+  c.SetLegendTransparent(true);
+  c.SetLegendShadow(false);
+  OnSize(SizeKind::Restored);
+}
+
+// ---- Curves ----
+
+bool CChartShow::IsShown(ChartSeries which) const {
+  const ChartVisibility& v = state_.chartVisibility;
+  switch (which) {
+    case ChartSeries::Roll: return v.roll;
+    case ChartSeries::Pitch: return v.pitch;
+    case ChartSeries::Yaw: break;
+  }
+  return v.yaw;
+}
+
+void CChartShow::SetShown(ChartSeries which, bool shown) {
+  ChartVisibility& v = state_.chartVisibility;
+  (which == ChartSeries::Roll ? v.roll : which == ChartSeries::Pitch ? v.pitch : v.yaw) = shown;
+}
+
+void CChartShow::RefreshSeries() {
+  const ChartHistory& h = state_.chartHistory;
+  chart_->SuspendRedraw();
+  // The curves are kept and only their points replaced; when one has to be made anew, all
+  // are, so the legend keeps the order roll, pitch, yaw.
+  bool rebuild = false;
+  for (ChartSeries s : kAllSeries) {
+    if (IsShown(s) && SeriesId(s) == 0) rebuild = true;
+  }
+  for (ChartSeries s : kAllSeries) {
+    int& id = ids_[static_cast<std::size_t>(s)];
+    if (id != 0 && (rebuild || !IsShown(s))) {
+      chart_->RemoveSeries(id);
+      id = 0;
+    }
+  }
+  for (ChartSeries s : kAllSeries) {
+    if (!IsShown(s)) continue;
+    int& id = ids_[static_cast<std::size_t>(s)];
+    const SeriesStyle style = Style(s);
+    if (id == 0) {
+      id = chart_->CreateLineSeries();
+      chart_->SetSeriesColour(id, style.colour);
+      chart_->SetSeriesWidth(id, kLineWidthPx);
+    }
+    const double* samples = s == ChartSeries::Roll    ? h.DrawnRollData()
+                            : s == ChartSeries::Pitch ? h.DrawnPitchData()
+                                                      : h.DrawnYawData();
+    chart_->ReplacePoints(id, h.Abscissa(), samples, ChartHistory::kDrawn);
+    const std::string label =
+        style.prefix + FormatFixed(samples[ChartHistory::kDrawn - 1], 2) + "\u00B0";
+    chart_->SetSeriesName(id, QString::fromStdString(label));
+  }
+  chart_->ResumeRedraw();
+}
+
+void CChartShow::ToggleSeries(ChartSeries which) {
+  chart_->SuspendRedraw();
+  if (IsShown(which)) {
+    SetShown(which, false);
+    int& id = ids_[static_cast<std::size_t>(which)];
+    if (id != 0) chart_->RemoveSeries(id);
+    id = 0;
+  } else {
+    SetShown(which, true);
+    RefreshSeries();
+  }
+  chart_->ResumeRedraw();
+}
+
+void CChartShow::ToggleOrdinateAxis() {
+  bool& shown = state_.chartVisibility.ordinateAxis;
+  shown = !shown;
+  chart_->ShowAxis(ChartAxis::Left, shown);
+}
+
+void CChartShow::ToggleAbscissaAxis() {
+  bool& shown = state_.chartVisibility.abscissaAxis;
+  shown = !shown;
+  chart_->ShowAxis(ChartAxis::Bottom, shown);
+}
+
+bool CChartShow::OnCommand(int id) {
+  switch (id) {
+    case ID_SAVE_PICTURE: SavePicture(); return true;
+    case ID_TOGGLE_ROLL: ToggleSeries(ChartSeries::Roll); return true;
+    case ID_TOGGLE_PITCH: ToggleSeries(ChartSeries::Pitch); return true;
+    case ID_TOGGLE_YAW: ToggleSeries(ChartSeries::Yaw); return true;
+    case ID_TOGGLE_ORDINATE_AXIS: ToggleOrdinateAxis(); return true;
+    case ID_TOGGLE_ABSCISSA_AXIS: ToggleAbscissaAxis(); return true;
+    default: return false;
+  }
+}
+
+// ---- Picture ----
+
+void CChartShow::SavePicture() {
+  const std::string name = PictureFileName(loop_.Clock().LocalNow());
+  const int chartWidth = kPictureSize.width() - 2 * kPictureMargin;
+  const QImage image = chart_->Render(kPictureSize, LegendPos(chartWidth));
+  const QString fileName = QString::fromStdString(name);
+  const PictureSaveResult result = WritePictureFile(fileName, CChartControl::Encode(image, fileName));
+  const bool saved = result.outcome == PictureSaveResult::Outcome::Saved;
+  Host().Prompt(PictureSaveText(language_, result), "Message",
+                saved ? PromptIcon::Information : PromptIcon::Warning);
+}
+
+// ---- Size ----
+
+void CChartShow::SetMainWindowInitialised(std::function<bool()> initialised) {
+  mainInitialised_ = std::move(initialised);
+}
+
+void CChartShow::OnSize(SizeKind kind) {
+  if (!mainInitialised_ || !mainInitialised_()) return;
+  if (kind != SizeKind::Restored && kind != SizeKind::Maximised) return;
+  const QRect r = rect();
+  chart_->setGeometry(r);
+  chart_->PlaceLegend(LegendPos(r.width()) + QPointF(r.left(), r.top()));
+}
+
+void CChartShow::resizeEvent(QResizeEvent* event) {
+  CPageWindow::resizeEvent(event);
+  const QWidget* top = window();
+  OnSize(top->isMinimized()   ? SizeKind::Minimised
+         : top->isMaximized() ? SizeKind::Maximised
+                              : SizeKind::Restored);
+}
+
+}  // namespace orvane

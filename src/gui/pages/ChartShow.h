@@ -1,0 +1,81 @@
+#pragma once
+// The chart page: the newest 100 readings of roll, pitch and yaw as three curves with their
+// newest values in the legend; the toolbar's commands hide and show the curves and axes and
+// save a picture. Drawn from AppState::chartHistory, which the receive paths fill.
+
+#include <QSize>
+
+#include <array>
+#include <functional>
+
+#include "app/AppState.h"
+#include "app/PageWindow.h"
+#include "app/StringTable.h"
+
+namespace orvane {
+
+class CChartControl;
+
+/// Commands of the page toolbar, handled by the chart page.
+enum ChartCommand : int {
+  ID_SAVE_PICTURE = 32777,
+  ID_TOGGLE_ROLL = 32778,
+  ID_TOGGLE_PITCH = 32779,
+  ID_TOGGLE_YAW = 32780,
+  ID_TOGGLE_ORDINATE_AXIS = 32781,
+  ID_TOGGLE_ABSCISSA_AXIS = 32782,
+};
+
+enum class ChartSeries { Roll, Pitch, Yaw };
+
+class CChartShow final : public CPageWindow {
+  Q_OBJECT
+ public:
+  static constexpr int kChartControl = 1035;
+  static constexpr QSize kPictureSize{800, 360};
+  static constexpr int kLegendFromRight = 300;
+
+  enum class SizeKind { Restored, Minimised, Maximised };
+
+  /// `language` is the interface language chosen at start; `loop` runs the refresh timer
+  /// (TIMER_REFRESH, started and stopped by the main window) and gives the time of day.
+  CChartShow(AppState& state, Language language, CEventLoop& loop, QWidget* parent = nullptr);
+  ~CChartShow() override;
+
+  /// Rebuilds the shown curves and the legend from the history and redraws once.
+  void RefreshSeries();
+  /// A toolbar command (32777 … 32782); false for any other id.
+  bool OnCommand(int id);
+
+  void SavePicture();
+  void ToggleSeries(ChartSeries which);
+  void ToggleOrdinateAxis();
+  void ToggleAbscissaAxis();
+
+  /// Resizes are applied only once this answers true (the main window's initialisation is
+  /// complete); until then, and while minimised, the chart keeps its size.
+  void SetMainWindowInitialised(std::function<bool()> initialised);
+  /// A size notification: lays the chart over the whole page and moves the legend.
+  void OnSize(SizeKind kind);
+
+  CChartControl* Chart() const { return chart_; }
+  /// The chart control's id of a shown curve; 0 when the curve is not in the chart.
+  int SeriesId(ChartSeries which) const { return ids_[static_cast<std::size_t>(which)]; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void SetUpChart();
+  bool IsShown(ChartSeries which) const;
+  void SetShown(ChartSeries which, bool shown);
+
+  AppState& state_;
+  Language language_;
+  CEventLoop& loop_;
+  CChartControl* chart_ = nullptr;
+  std::array<int, 3> ids_{};
+  std::function<bool()> mainInitialised_;
+};
+
+}  // namespace orvane

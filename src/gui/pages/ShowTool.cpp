@@ -1,0 +1,112 @@
+#include "pages/ShowTool.h"
+
+#include <QAction>
+#include <QHelpEvent>
+#include <QLayout>
+#include <QPixmap>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+#include "pages/ChartShow.h"
+#include "res/Art.h"
+#include "res/DialogBuilder.h"
+#include "res/DialogTemplates.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr QSize kImageSize(18, 17);
+constexpr const char* kCreateFailed = "Failed to create toolbar\n";
+
+}  // namespace
+
+bool ToolbarTooltip(int id, const ChartVisibility& v, const CStringTable& strings,
+                    std::string& shared) {
+  if (id == 0) return false;
+  auto pick = [](bool shown, int whenShown, int whenHidden) { return shown ? whenShown : whenHidden; };
+  int text = 0;
+  switch (id) {
+    case ID_SAVE_PICTURE: text = IDS_GENERATE_PICTURE; break;
+    case ID_TOGGLE_ABSCISSA_AXIS: text = pick(v.abscissaAxis, IDS_DISABLE_ABSCISSA, IDS_ENABLE_ABSCISSA); break;
+    case ID_TOGGLE_ORDINATE_AXIS: text = pick(v.ordinateAxis, IDS_DISABLE_ORDINATE, IDS_ENABLE_ORDINATE); break;
+    case ID_TOGGLE_ROLL: text = pick(v.roll, IDS_HIDE_ROLL, IDS_SHOW_ROLL); break;
+    case ID_TOGGLE_PITCH: text = pick(v.pitch, IDS_HIDE_PITCH, IDS_SHOW_PITCH); break;
+    case ID_TOGGLE_YAW: text = pick(v.yaw, IDS_HIDE_YAW, IDS_SHOW_YAW); break;
+    default: break;  // another tool: the previous text stays
+  }
+  if (text != 0) shared = strings.Load(text);
+  return true;
+}
+
+std::vector<QImage> ToolbarButtonImages(const QImage& strip) {
+  const int count = static_cast<int>(CShowTool::kCommands.size());
+  if (strip.width() < count * kImageSize.width() || strip.height() < kImageSize.height())
+    return {};
+  std::vector<QImage> images;
+  for (int i = 0; i < count; ++i) {
+    QImage image = strip.copy(QRect(QPoint(i * kImageSize.width(), 0), kImageSize))
+                       .convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        if ((line[x] & 0xFFFFFFu) == 0xFFFFFFu) line[x] = 0;
+      }
+    }
+    images.push_back(std::move(image));
+  }
+  return images;
+}
+
+CShowTool::CShowTool(const AppState& state, Language language, CEventLoop& loop, QWidget* parent)
+    : CPageWindow(parent, loop), state_(state), strings_(language) {
+  resize(CDialogBuilder::Build(this, PageToolbarTemplate(), Host()));
+  if (!CreateToolbar()) Host().Prompt(kCreateFailed, "Orvane", PromptIcon::Warning);
+}
+
+bool CShowTool::CreateToolbar() {
+  const std::vector<QImage> images = ToolbarButtonImages(LoadBitmap(IDB_TOOLBAR));
+  if (images.empty()) return false;
+  bar_ = new QToolBar(this);
+  bar_->setObjectName(QStringLiteral("ctl%1").arg(kToolbarId));
+  bar_->setMovable(false);
+  bar_->setIconSize(kImageSize);
+  bar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  bar_->setContentsMargins(0, 0, 0, 0);
+  bar_->layout()->setContentsMargins(0, 0, 0, 0);
+  bar_->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
+  for (std::size_t i = 0; i < kCommands.size(); ++i) {
+    const int id = kCommands[i];
+    QAction* action = bar_->addAction(QIcon(QPixmap::fromImage(images[i])), QString());
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] {
+      if (handler_) handler_(id);
+    });
+    QWidget* button = bar_->widgetForAction(action);
+    button->setFocusPolicy(Qt::NoFocus);  // a toolbar click leaves the focus where it was
+    button->installEventFilter(this);
+  }
+  Host().Register(kToolbarId, bar_);
+  bar_->setGeometry(0, 0, width(), bar_->sizeHint().height());
+  bar_->show();
+  return true;
+}
+
+bool CShowTool::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return CPageWindow::eventFilter(watched, event);
+  auto* button = qobject_cast<QToolButton*>(watched);
+  const QAction* action = button ? button->defaultAction() : nullptr;
+  const int id = action ? action->data().toInt() : 0;
+  if (!ToolbarTooltip(id, state_.chartVisibility, strings_, tooltip_)) return false;
+  const auto* help = static_cast<QHelpEvent*>(event);
+  QToolTip::showText(help->globalPos(), QString::fromStdString(tooltip_), button);
+  return true;
+}
+
+void CShowTool::resizeEvent(QResizeEvent* event) {
+  CPageWindow::resizeEvent(event);
+  if (bar_) bar_->setGeometry(0, 0, width(), bar_->sizeHint().height());
+}
+
+}  // namespace orvane

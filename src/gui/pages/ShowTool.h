@@ -1,0 +1,62 @@
+#pragma once
+// The chart page's toolbar: six flat image buttons (picture, abscissa axis, ordinate axis,
+// roll, pitch, yaw). A click hands its command id to the main window; each tooltip is chosen
+// when it is shown, from the chart's current visibility, so it offers the opposite action.
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/AppState.h"
+#include "app/PageWindow.h"
+#include "app/StringTable.h"
+
+class QToolBar;
+
+namespace orvane {
+
+/// The tooltip text for tool `id`, or false when the request is not handled (id 0). Ids of
+/// the six commands read `visibility`; any other id keeps `shared`, the previous text.
+bool ToolbarTooltip(int id, const ChartVisibility& visibility, const CStringTable& strings,
+                    std::string& shared);
+
+/// The six 18 × 17 button images cut from the toolbar bitmap, white made transparent; empty
+/// when the bitmap is missing or too small.
+std::vector<QImage> ToolbarButtonImages(const QImage& strip);
+
+class CShowTool final : public CPageWindow {
+  Q_OBJECT
+ public:
+  static constexpr int kToolbarId = 0xE800;
+  /// Command ids left to right.
+  static constexpr std::array<int, 6> kCommands = {32777, 32782, 32781, 32778, 32779, 32780};
+
+  /// `state.chartVisibility` is read whenever a tooltip is about to be shown.
+  CShowTool(const AppState& state, Language language, CEventLoop& loop, QWidget* parent = nullptr);
+
+  /// Receives the command id of every button click.
+  void SetCommandHandler(std::function<void(int)> handler) { handler_ = std::move(handler); }
+  /// The toolbar; null when it could not be made.
+  QToolBar* Bar() const { return bar_; }
+  /// The text the last tooltip request was given.
+  QString LastTooltip() const { return QString::fromStdString(tooltip_); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  bool CreateToolbar();
+
+  const AppState& state_;
+  CStringTable strings_;
+  QToolBar* bar_ = nullptr;
+  std::function<void(int)> handler_;
+  std::string tooltip_;  // reused for every request
+};
+
+}  // namespace orvane

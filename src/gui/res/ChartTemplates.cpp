@@ -1,0 +1,20 @@
+// Templates 101 (the chart page) and 104 (the page toolbar); the same in both languages.
+
+#include "res/DialogTemplates.h"
+
+namespace orvane {
+
+const DialogTemplate& ChartPageTemplate() {
+  static const DialogTemplate t{
+      101, 375, 154, "", "MS Shell Dlg", 8,
+      {{1035, ControlKind::Custom, "", 0, 0, 375, 154}}};
+  return t;
+}
+
+const DialogTemplate& PageToolbarTemplate() {
+  // No controls of its own: the toolbar is made in code.
+  static const DialogTemplate t{104, 309, 66, "", "Microsoft Sans Serif", 10, {}};
+  return t;
+}
+
+}  // namespace orvane

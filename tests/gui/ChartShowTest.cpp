@@ -1,0 +1,391 @@
+// The chart page on real Qt Charts objects: the drawn window of the history, the legend,
+// hiding and showing curves and axes, the resize rule and saved pictures.
+
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QValueAxis>
+#include <QtTest>
+
+#include <clocale>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempRoot.h"
+#include "app/AppState.h"
+#include "app/Clock.h"
+#include "app/QtEventLoop.h"
+#include "pages/ChartPicture.h"
+#include "pages/ChartShow.h"
+#include "pages/ShowTool.h"
+#include "view/ChartControl.h"
+
+namespace orvane {
+
+namespace {
+
+struct Prompt {
+  std::string text;
+  PromptIcon icon;
+};
+
+// One chart page on a fresh AppState, its prompts recorded.
+struct Page {
+  CManualClock clock;
+  CQtEventLoop loop{clock};
+  AppState state;
+  std::unique_ptr<CChartShow> page;
+  std::vector<Prompt> prompts;
+  bool mainInitialised = true;
+
+  explicit Page(Language language = Language::English, QWidget* parent = nullptr) {
+    clock.SetLocal({2021, 4, 16, 2, 24, 13, 0});
+    page = std::make_unique<CChartShow>(state, language, loop, parent);
+    page->Host().SetPromptHandler(
+        [this](const std::string& text, const std::string&, PromptIcon icon) {
+          prompts.push_back({text, icon});
+        });
+    page->SetMainWindowInitialised([this] { return mainInitialised; });
+  }
+
+  QChart* Chart() const { return page->Chart()->chart(); }
+  QStringList Legend() const {
+    QStringList labels;
+    for (QLegendMarker* m : Chart()->legend()->markers()) labels << m->label();
+    return labels;
+  }
+  QLineSeries* Series(ChartSeries which) const { return page->Chart()->Series(page->SeriesId(which)); }
+};
+
+// Pushed reading i (1-based): distinct per quantity, so a mixed-up array shows.
+double RollAt(int i) { return i * 0.5; }
+double PitchAt(int i) { return -i * 0.25; }
+double YawAt(int i) { return 1000 + i; }
+
+QString Label(const char* prefix, double value) {
+  return QString::fromUtf8(prefix) + QString::number(value, 'f', 2) + QString::fromUtf8("°");
+}
+
+bool ImageHasColour(const QImage& image, QRgb colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
+  return false;
+}
+
+// Runs the test in root/bin, so "../picture" is the root's picture folder.
+struct InRootBin {
+  test::TempRoot root;
+  std::filesystem::path previous = std::filesystem::current_path();
+  InRootBin() { std::filesystem::current_path(root.Bin()); }
+  ~InRootBin() { std::filesystem::current_path(previous); }
+  std::filesystem::path Picture(const std::string& name) const { return root.Path() / "picture" / name; }
+};
+
+}  // namespace
+
+class ChartShowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void BeforeAnyReadingAllCurvesAreFlatAtZero() {
+    Page p;
+    p.page->RefreshSeries();
+    QCOMPARE(p.Legend(), QStringList({"R:0.00°", "P:0.00°", "Y:0.00°"}));
+    for (ChartSeries s : {ChartSeries::Roll, ChartSeries::Pitch, ChartSeries::Yaw}) {
+      const QList<QPointF> points = p.Series(s)->points();
+      QCOMPARE(points.size(), 100);
+      for (int k = 0; k < 100; ++k) QCOMPARE(points[k], QPointF(k, 0));
+    }
+    // Curve colours and width as the user sees them.
+    QCOMPARE(p.Series(ChartSeries::Roll)->pen().color(), QColor(255, 0, 0));
+    QCOMPARE(p.Series(ChartSeries::Pitch)->pen().color(), QColor(0, 139, 0));
+    QCOMPARE(p.Series(ChartSeries::Yaw)->pen().color(), QColor(0, 0, 0));
+    QCOMPARE(p.Series(ChartSeries::Yaw)->pen().width(), 2);
+    // A flat line still gets a visible vertical range; the abscissa spans the samples.
+    auto* left = p.page->Chart()->Axis(ChartAxis::Left);
+    auto* bottom = p.page->Chart()->Axis(ChartAxis::Bottom);
+    QVERIFY(left->min() < 0 && left->max() > 0);
+    QCOMPARE(bottom->min(), 0.0);
+    QCOMPARE(bottom->max(), 99.0);
+  }
+
+  void DrawnWindowIsTheNewestHundredInPushOrder() {
+    for (int pushes : {1, 99, 100, 299, 300, 301, 599, 600, 601, 1000}) {
+      Page p;
+      for (int i = 1; i <= pushes; ++i)
+        p.state.chartHistory.PushSample(RollAt(i), PitchAt(i), YawAt(i));
+      p.page->RefreshSeries();
+      const struct {
+        ChartSeries series;
+        double (*at)(int);
+        const char* prefix;
+      } cases[] = {{ChartSeries::Roll, RollAt, "R:"},
+                   {ChartSeries::Pitch, PitchAt, "P:"},
+                   {ChartSeries::Yaw, YawAt, "Y:"}};
+      QStringList expectedLegend;
+      for (const auto& c : cases) {
+        const QList<QPointF> points = p.Series(c.series)->points();
+        QCOMPARE(points.size(), 100);
+        for (int k = 0; k < 100; ++k) {
+          const int pushed = pushes - 99 + k;  // reading shown at abscissa k
+          const double expected = pushed >= 1 ? c.at(pushed) : 0.0;
+          if (points[k] != QPointF(k, expected))
+            QFAIL(qPrintable(QStringLiteral("%1 pushes, %2 at %3: (%4, %5), expected %6")
+                                 .arg(pushes).arg(c.prefix).arg(k)
+                                 .arg(points[k].x()).arg(points[k].y()).arg(expected)));
+        }
+        expectedLegend << Label(c.prefix, c.at(pushes));
+      }
+      QCOMPARE(p.Legend(), expectedLegend);
+      // The vertical axis follows what is drawn.
+      auto* left = p.page->Chart()->Axis(ChartAxis::Left);
+      QVERIFY2(left->min() <= PitchAt(pushes) && left->max() >= YawAt(pushes), qPrintable(QString::number(pushes)));
+    }
+  }
+
+  void LegendIsLocaleIndependent() {
+    // QApplication takes the user's locale; in German printf would write a decimal comma.
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) QSKIP("de_DE.UTF-8 not installed");
+    Page p;
+    p.state.chartHistory.PushSample(12.5, -3.25, 359.999);
+    p.page->RefreshSeries();
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    QCOMPARE(p.Legend(), QStringList({"R:12.50°", "P:-3.25°", "Y:360.00°"}));
+  }
+
+  void HidingEveryCurveLeavesAxesGridTitleAndAnEmptyLegend() {
+    Page p;
+    p.page->RefreshSeries();
+    for (int id : {ID_TOGGLE_ROLL, ID_TOGGLE_PITCH, ID_TOGGLE_YAW}) QVERIFY(p.page->OnCommand(id));
+    QVERIFY(p.Chart()->series().isEmpty());
+    QVERIFY(p.Legend().isEmpty());
+    QVERIFY(!p.state.chartVisibility.roll && !p.state.chartVisibility.pitch &&
+            !p.state.chartVisibility.yaw);
+    QCOMPARE(p.Chart()->title(), QStringLiteral(" "));
+    for (ChartAxis a : {ChartAxis::Bottom, ChartAxis::Left}) {
+      QVERIFY(p.page->Chart()->IsAxisShown(a));
+      QVERIFY(p.page->Chart()->Axis(a)->isGridLineVisible());
+    }
+    // A tick keeps them hidden.
+    p.page->RefreshSeries();
+    QVERIFY(p.Chart()->series().isEmpty());
+
+    // Showing one again rebuilds it from the history at once, without a tick.
+    p.state.chartHistory.PushSample(1, 2, 3);
+    p.page->OnCommand(ID_TOGGLE_PITCH);
+    QCOMPARE(p.Chart()->series().size(), 1);
+    QCOMPARE(p.Legend(), QStringList({"P:2.00°"}));
+    QCOMPARE(p.Series(ChartSeries::Pitch)->points().back(), QPointF(99, 2));
+  }
+
+  void ReshownCurveKeepsTheLegendOrder() {
+    Page p;
+    p.page->RefreshSeries();
+    QLineSeries* roll = p.Series(ChartSeries::Roll);
+    p.page->OnCommand(ID_TOGGLE_ROLL);
+    QCOMPARE(p.Legend(), QStringList({"P:0.00°", "Y:0.00°"}));
+    p.page->OnCommand(ID_TOGGLE_ROLL);
+    QCOMPARE(p.Legend(), QStringList({"R:0.00°", "P:0.00°", "Y:0.00°"}));
+    QVERIFY(p.Series(ChartSeries::Roll) != nullptr);
+    // Ordinary ticks keep the curve objects and replace their points.
+    roll = p.Series(ChartSeries::Roll);
+    p.state.chartHistory.PushSample(5, 6, 7);
+    p.page->RefreshSeries();
+    QCOMPARE(p.Series(ChartSeries::Roll), roll);
+    QCOMPARE(p.Legend(), QStringList({"R:5.00°", "P:6.00°", "Y:7.00°"}));
+  }
+
+  void HidingBeforeTheFirstRefreshOnlyChangesTheFlag() {
+    Page p;
+    p.page->OnCommand(ID_TOGGLE_YAW);
+    QVERIFY(!p.state.chartVisibility.yaw);
+    QVERIFY(p.Chart()->series().isEmpty());
+    p.page->RefreshSeries();
+    QCOMPARE(p.Legend(), QStringList({"R:0.00°", "P:0.00°"}));
+  }
+
+  void RefreshRedrawsOnce() {
+    Page p;
+    const int before = p.page->Chart()->RedrawCount();
+    p.page->RefreshSeries();
+    QCOMPARE(p.page->Chart()->RedrawCount(), before + 1);
+    p.page->OnCommand(ID_TOGGLE_ROLL);
+    QCOMPARE(p.page->Chart()->RedrawCount(), before + 2);
+    p.page->OnCommand(ID_TOGGLE_ROLL);  // shown again: a rebuild inside, still one redraw
+    QCOMPARE(p.page->Chart()->RedrawCount(), before + 3);
+  }
+
+  void AxisTogglesLeaveCurvesAndTheOtherAxisAndTurnTheirTooltips() {
+    Page p;
+    CShowTool tool(p.state, Language::English, p.loop);
+    CShowTool chinese(p.state, Language::Chinese, p.loop);
+    p.page->RefreshSeries();
+    const CStringTable en(Language::English), ch(Language::Chinese);
+    std::string shared;
+    auto tip = [&](int id, const CStringTable& table) {
+      ToolbarTooltip(id, p.state.chartVisibility, table, shared);
+      return shared;
+    };
+    QCOMPARE(tip(ID_TOGGLE_ORDINATE_AXIS, en), std::string("Disable ordinates axis"));
+    QCOMPARE(tip(ID_TOGGLE_ABSCISSA_AXIS, en), std::string("Disable abscissa axis"));
+
+    p.page->OnCommand(ID_TOGGLE_ORDINATE_AXIS);
+    QVERIFY(!p.page->Chart()->IsAxisShown(ChartAxis::Left));
+    QVERIFY(p.page->Chart()->IsAxisShown(ChartAxis::Bottom));
+    QCOMPARE(p.Chart()->series().size(), 3);
+    QCOMPARE(tip(ID_TOGGLE_ORDINATE_AXIS, en), std::string("Enable ordinates axis"));
+    QCOMPARE(tip(ID_TOGGLE_ORDINATE_AXIS, ch), std::string("启用纵坐标轴"));
+    QCOMPARE(tip(ID_TOGGLE_ABSCISSA_AXIS, en), std::string("Disable abscissa axis"));
+
+    p.page->OnCommand(ID_TOGGLE_ABSCISSA_AXIS);
+    QVERIFY(!p.page->Chart()->IsAxisShown(ChartAxis::Bottom));
+    QCOMPARE(p.Chart()->series().size(), 3);
+    QCOMPARE(tip(ID_TOGGLE_ABSCISSA_AXIS, en), std::string("Enable abscissa axis"));
+    // A tick leaves hidden axes hidden.
+    p.page->RefreshSeries();
+    QVERIFY(!p.page->Chart()->IsAxisShown(ChartAxis::Bottom));
+
+    p.page->OnCommand(ID_TOGGLE_ORDINATE_AXIS);
+    QVERIFY(p.page->Chart()->IsAxisShown(ChartAxis::Left));
+    QCOMPARE(tip(ID_TOGGLE_ORDINATE_AXIS, ch), std::string("关闭纵坐标轴"));
+    QVERIFY(!p.page->OnCommand(32776));
+    QVERIFY(!p.page->OnCommand(32783));
+  }
+
+  void ResizeAppliesOnlyOnceTheMainWindowIsInitialisedAndNotMinimised() {
+    QWidget top;
+    top.resize(900, 500);
+    Page p(Language::English, &top);
+    p.mainInitialised = false;
+    top.show();
+    const QRect initial = p.page->Chart()->geometry();
+    const QPointF initialLegend = p.page->Chart()->LegendPosition();
+    QCOMPARE(initialLegend, QPointF(422, 5));
+
+    // Before the main window's initialisation is complete: nothing moves.
+    p.page->setGeometry(10, 10, 700, 300);
+    QCOMPARE(p.page->Chart()->geometry(), initial);
+    QCOMPARE(p.page->Chart()->LegendPosition(), initialLegend);
+
+    // Minimised: nothing moves either.
+    p.mainInitialised = true;
+    p.page->OnSize(CChartShow::SizeKind::Minimised);
+    QCOMPARE(p.page->Chart()->geometry(), initial);
+    top.showMinimized();
+    QTRY_VERIFY(top.isMinimized());
+    p.page->resize(650, 280);
+    QCOMPARE(p.page->Chart()->geometry(), initial);
+    QCOMPARE(p.page->Chart()->LegendPosition(), initialLegend);
+
+    // Restored: the chart covers the page, the legend sits 300 px from its right edge.
+    top.showNormal();
+    QTRY_VERIFY(!top.isMinimized());
+    p.page->resize(720, 310);
+    QCOMPARE(p.page->Chart()->geometry(), QRect(0, 0, 720, 310));
+    QCOMPARE(p.page->Chart()->LegendPosition(), QPointF(420, 5));
+    p.page->OnSize(CChartShow::SizeKind::Maximised);
+    QCOMPARE(p.page->Chart()->geometry(), QRect(0, 0, 720, 310));
+  }
+
+  void PageTimerRefreshesTheChart() {
+    Page p;
+    p.state.chartHistory.PushSample(7, 8, 9);
+    p.page->StartRefresh();
+    QTRY_COMPARE_WITH_TIMEOUT(p.Legend(), QStringList({"R:7.00°", "P:8.00°", "Y:9.00°"}), 10000);
+    p.page->StopRefresh();
+    QVERIFY(!p.page->IsRefreshing());
+  }
+
+  void SavePictureWritesAnEightHundredByThreeSixtyPng() {
+    InRootBin dir;
+    Page p;
+    for (int i = 1; i <= 150; ++i)
+      p.state.chartHistory.PushSample(30 * std::sin(i / 8.0), 20 * std::cos(i / 5.0), i);
+    p.page->RefreshSeries();
+    const QRect screen = p.page->Chart()->geometry();
+
+    p.page->OnCommand(ID_SAVE_PICTURE);
+    const auto first = dir.Picture("ZOV714_Wave_shape_20210416022413.png");
+    QVERIFY(std::filesystem::exists(first));
+    QImage image(QString::fromStdString(first.string()));
+    QCOMPARE(image.size(), QSize(800, 360));
+    QVERIFY(ImageHasColour(image, qRgb(255, 0, 0)));
+    QVERIFY(ImageHasColour(image, qRgb(0, 139, 0)));
+    QCOMPARE(image.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);  // background to the edge
+    QCOMPARE(p.prompts.size(), std::size_t(1));
+    QCOMPARE(p.prompts[0].icon, PromptIcon::Information);
+    QVERIFY2(p.prompts[0].text.find(std::filesystem::weakly_canonical(first).string()) !=
+                 std::string::npos, p.prompts[0].text.c_str());
+    // The screen is left as it was.
+    QCOMPARE(p.page->Chart()->geometry(), screen);
+
+    // Same second: a new name, the first picture kept.
+    const auto firstSize = std::filesystem::file_size(first);
+    p.page->SavePicture();
+    p.page->SavePicture();
+    QCOMPARE(std::filesystem::file_size(first), firstSize);
+    QVERIFY(std::filesystem::exists(dir.Picture("ZOV714_Wave_shape_20210416022413_2.png")));
+    QVERIFY(std::filesystem::exists(dir.Picture("ZOV714_Wave_shape_20210416022413_3.png")));
+    QVERIFY(p.prompts.back().text.find("_3.png") != std::string::npos);
+
+    // The next second gets its own plain name.
+    p.clock.Advance(Ms(1000));
+    p.page->SavePicture();
+    QVERIFY(std::filesystem::exists(dir.Picture("ZOV714_Wave_shape_20210416022414.png")));
+  }
+
+  void MissingPictureFolderIsReported() {
+    for (Language language : {Language::English, Language::Chinese}) {
+      InRootBin dir;
+      std::filesystem::remove_all(dir.root.Path() / "picture");
+      Page p(language);
+      p.page->SavePicture();
+      QCOMPARE(p.prompts.size(), std::size_t(1));
+      QCOMPARE(p.prompts[0].icon, PromptIcon::Warning);
+      const std::string& text = p.prompts[0].text;
+      QVERIFY2(text.find((std::filesystem::weakly_canonical(dir.root.Path()) / "picture").string()) !=
+                   std::string::npos, text.c_str());
+      QVERIFY2(text.find(language == Language::English ? "does not exist" : "不存在") !=
+                   std::string::npos, text.c_str());
+      QVERIFY(!std::filesystem::exists(dir.root.Path() / "picture"));  // not created
+    }
+  }
+
+  void FailedWriteIsReportedAndLeavesNoFile() {
+    // A folder that exists but takes no new files, even for root.
+    const PictureSaveResult r = WritePictureFile("/proc/orvane_picture.png", QByteArray("x"));
+    QCOMPARE(r.outcome, PictureSaveResult::Outcome::WriteFailed);
+    QVERIFY(!r.error.isEmpty());
+    const std::string text = PictureSaveText(Language::English, r);
+    QVERIFY2(text.find("/proc/orvane_picture.png") != std::string::npos, text.c_str());
+    QVERIFY(!QFileInfo::exists("/proc/orvane_picture.png"));
+    QCOMPARE(WritePictureFile("/tmp/x.png", QByteArray()).outcome,
+             PictureSaveResult::Outcome::WriteFailed);
+  }
+
+  void PictureNameIsTheLocalTime() {
+    QCOMPARE(PictureFileName({2021, 4, 16, 2, 24, 13, 999}),
+             std::string("../picture/ZOV714_Wave_shape_20210416022413.png"));
+    QCOMPARE(PictureFileName({1999, 12, 31, 23, 59, 59, 0}),
+             std::string("../picture/ZOV714_Wave_shape_19991231235959.png"));
+  }
+
+  void AutomaticRanges() {
+    QCOMPARE(AutoRange(0, 99, false), (AxisRange{0, 99, 20}));
+    QCOMPARE(AutoRange(0, 0, true), (AxisRange{-1, 1, 0.5}));
+    const AxisRange r = AutoRange(-3.2, 181.7, true);
+    QVERIFY(r.min <= -3.2 - 9 && r.max >= 181.7 + 9);  // at least a 5 % margin
+    QCOMPARE(r.tick, 50.0);
+    QCOMPARE(std::fmod(r.min, r.tick), 0.0);
+  }
+};
+
+}  // namespace orvane
+
+QTEST_MAIN(orvane::ChartShowTest)
+#include "ChartShowTest.moc"
