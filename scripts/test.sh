@@ -45,7 +45,7 @@ step "Fuzz targets, ${fuzz_seconds} s each"
 CC=clang CXX=clang++ cmake -S "$repo" -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCHMARKS=OFF -DORVANE_FUZZ=ON >/dev/null
 cmake --build build-fuzz -j "$jobs"
-for fuzzer in build-fuzz/fuzz/fuzz_*; do
+for fuzzer in build-fuzz/fuzz/*/fuzz_*; do
   [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
   corpus=build-fuzz/corpus/$name

@@ -25,7 +25,8 @@ QImage ScaledStrip(int id, QSize button) {
 }  // namespace
 
 int HalfUnder(int x, int width, int previous) {
-  if (x < width / 2) return 0;
+  // Halving rounded up: on a 275-pixel button x = 137 is the left half, 138 the right.
+  if (x < (width + 1) / 2) return 0;
   if (x < width) return 1;
   return previous;
 }

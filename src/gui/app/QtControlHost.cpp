@@ -226,6 +226,9 @@ std::optional<std::string> CQtControlHost::ChooseFolder(std::string_view title) 
   return S(folder);
 }
 
-void CQtControlHost::OpenUrl(std::string_view url) { QDesktopServices::openUrl(QUrl(Q(url))); }
+void CQtControlHost::OpenUrl(std::string_view url) {
+  if (urlOpener_) return urlOpener_(url);
+  QDesktopServices::openUrl(QUrl(Q(url)));
+}
 
 }  // namespace orvane

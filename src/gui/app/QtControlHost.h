@@ -57,6 +57,8 @@ class CQtControlHost final : public CControlHost {
   void SetPromptHandler(PromptHandler handler) { promptHandler_ = std::move(handler); }
   /// Replaces the message boxes of every window that has no handler of its own.
   static void SetDefaultPromptHandler(PromptHandler handler);
+  /// Replaces the browser this host opens web addresses in (tests).
+  void SetUrlOpener(std::function<void(std::string_view)> opener) { urlOpener_ = std::move(opener); }
   /// Replaces the folder dialog of every window (tests).
   static void SetFolderChooser(std::function<std::optional<std::string>(std::string_view)> f);
 
@@ -66,6 +68,7 @@ class CQtControlHost final : public CControlHost {
   std::map<int, QPointer<QWidget>> controls_;
   std::set<int> timers_;
   PromptHandler promptHandler_;
+  std::function<void(std::string_view)> urlOpener_;
 };
 
 }  // namespace orvane

@@ -97,10 +97,10 @@ QImage Background(Language language) {
   p.fillRect(image.rect(), sky);
 
   // Title band.
-  p.fillRect(QRectF(0, 0, kBackgroundSize.width(), 30 * kDluY), kHeadingFill);
+  p.fillRect(QRectF(0, 0, kBackgroundSize.width(), 20 * kDluY), kHeadingFill);
   DrawLogo(p, Dlu(8, 36, 80, 46));
   QFont titleFont(InstalledFamily("Times New Roman"));
-  titleFont.setPixelSize(44);
+  titleFont.setPixelSize(38);
   titleFont.setBold(true);
   p.setFont(titleFont);
   p.setPen(Qt::white);
@@ -109,11 +109,11 @@ QImage Background(Language language) {
                             : QStringLiteral("Orvane Compass Module Test");
   if (language == Language::Chinese) {
     QFont cn(InstalledFamily("微软雅黑"));
-    cn.setPixelSize(40);
+    cn.setPixelSize(34);
     cn.setBold(true);
     p.setFont(cn);
   }
-  p.drawText(Dlu(96, 0, 440, 30), Qt::AlignLeft | Qt::AlignVCenter, title);
+  p.drawText(Dlu(96, 0, 440, 20), Qt::AlignLeft | Qt::AlignVCenter, title);
 
   for (const Panel& panel : kPanels) DrawPanel(p, panel, language);
 
@@ -139,7 +139,7 @@ QImage SelectorStrip(int active, Language language) {
                                 {"实时曲线", "校准设置"}};
   const int lang = language == Language::Chinese ? 1 : 0;
   QFont font(InstalledFamily(lang ? "微软雅黑" : "Times New Roman"));
-  font.setPixelSize(15);
+  font.setPixelSize(21);
   font.setBold(true);
   p.setFont(font);
   for (int tab = 0; tab < 2; ++tab) {

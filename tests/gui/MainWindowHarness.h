@@ -1,0 +1,107 @@
+#pragma once
+// The real main window in a temporary runtime root (working directory root/bin), with a
+// simulated module on a pseudo-terminal registered as COM3 and the prompts recorded.
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QtTest>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempRoot.h"
+#include "app/AppState.h"
+#include "app/IniFile.h"
+#include "app/MainWindowIds.h"
+#include "app/OrvaneDlg.h"
+#include "sim/PortLink.h"
+#include "sim/PseudoTerminal.h"
+#include "sim/SimModule.h"
+#include "sim/SimRunner.h"
+
+namespace orvane::test {
+
+class MainWindowHarness {
+ public:
+  static constexpr int kSimCom = 3;
+
+  explicit MainWindowHarness(Language language, sim::SimConfig module = {},
+                             const std::string& settingsText = "")
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(root.Bin());
+    if (!settingsText.empty()) {
+      std::ofstream(root.Config() / "Config.ini") << settingsText;
+    }
+    module_ = std::make_unique<sim::CSimModule>(module);
+    std::string error;
+    terminal_ = sim::CPseudoTerminal::Open(&error);
+    sim::CreatePortLink(root.Path(), kSimCom, terminal_->SlavePath(), &error);
+    runner_ = std::make_unique<sim::CSimRunner>(*module_, *terminal_);
+    runner_->Start();
+    CQtControlHost::SetDefaultPromptHandler(
+        [this](const std::string& text, const std::string& caption, PromptIcon) {
+          prompts.push_back(text);
+          captions.push_back(caption);
+        });
+    state.languageIndex = language == Language::Chinese ? 0 : 1;
+    state.backgroundBitmap = language == Language::Chinese ? 167 : 168;
+    state.dataFolder = (root.Path() / "data").string();
+    strings = std::make_unique<CStringTable>(language);
+    dialog = std::make_unique<COrvaneDlg>(
+        COrvaneDlg::Services{state, loop, ui, clock, port, settings, *strings});
+  }
+
+  ~MainWindowHarness() {
+    dialog.reset();
+    CQtControlHost::SetDefaultPromptHandler(nullptr);
+    runner_->Stop();
+    std::filesystem::current_path(previous_);
+  }
+
+  CQtControlHost& Host() { return dialog->Host(); }
+  QWidget* Control(int id) { return Host().Control(id); }
+
+  void Click(int id) { qobject_cast<QAbstractButton*>(Control(id))->click(); }
+  /// Chooses a list entry as the user does (the selection handler runs).
+  void Choose(int id, int index) {
+    auto* combo = qobject_cast<QComboBox*>(Control(id));
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  }
+  /// Chooses the simulated module's port and opens it.
+  void OpenSimPort() {
+    auto* com = qobject_cast<QComboBox*>(Control(1001));
+    for (int i = 0; i < com->count(); ++i)
+      if (com->itemText(i).startsWith(QStringLiteral("COM3 "))) com->setCurrentIndex(i);
+    Click(mainwnd::kOpenClose);
+  }
+  int CountPrompts(const std::string& text) const {
+    return static_cast<int>(std::count(prompts.begin(), prompts.end(), text));
+  }
+
+  TempRoot root;
+  AppState state;
+  CRealClock clock;
+  CQtEventLoop loop{clock};
+  CUiThread ui{loop};
+  CSerialPort port{state, ui};
+  CIniFile settings;
+  std::unique_ptr<CStringTable> strings;
+  std::unique_ptr<COrvaneDlg> dialog;
+  std::vector<std::string> prompts, captions;
+
+ private:
+  std::filesystem::path previous_;
+  std::unique_ptr<sim::CSimModule> module_;
+  std::unique_ptr<sim::CPseudoTerminal> terminal_;
+  std::unique_ptr<sim::CSimRunner> runner_;
+
+ public:
+  sim::CSimModule& Module() { return *module_; }
+};
+
+}  // namespace orvane::test

@@ -1,0 +1,183 @@
+// The real main window, offscreen, driven as a user drives it, against a simulated module.
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include "MainWindowHarness.h"
+#include "app/BmpButton.h"
+#include "res/DialogBuilder.h"
+#include "res/DialogTemplates.h"
+#include "view/AlarmLamp.h"
+#include "view/CompassDial.h"
+
+namespace orvane::test {
+
+using namespace mainwnd;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void opensInEachLanguageWithTheTemplatesTextsAndGeometry() {
+    const struct {
+      Language language;
+      const char* com;
+      const char* open;
+      const char* mode;
+      QPoint comListAt;  // dialog units
+    } cases[] = {{Language::English, "Com:", "open", "Answer-output:", {122, 51}},
+                 {Language::Chinese, "端口号:", "打开", "问答输出:", {125, 51}}};
+    for (const auto& c : cases) {
+      MainWindowHarness h(c.language);
+      QCOMPARE(h.Host().Text(1009), std::string(c.com));
+      QCOMPARE(h.Host().Text(kOpenClose), std::string(c.open));
+      QCOMPARE(h.Host().Text(kOutputModeLabel), std::string(c.mode));
+      const auto units = CDialogBuilder::Units(MainWindowTemplate(c.language));
+      QCOMPARE(h.Control(1001)->pos(), QPoint(units.X(c.comListAt.x()), units.Y(c.comListAt.y())));
+      QCOMPARE(h.dialog->size(), QSize(units.X(674), units.Y(331)));
+      // The chart page and the toolbar show; the chart's timer waits for a page choice or Open.
+      QVERIFY(!h.dialog->ChartPage()->isHidden());
+      QVERIFY(!h.dialog->Toolbar()->isHidden());
+      QVERIFY(h.dialog->StandardPage()->isHidden());
+      QVERIFY(!h.dialog->ChartPage()->IsRefreshing());
+      QCOMPARE(h.dialog->Lamp()->CurrentColour(), QColor(0, 255, 0));
+    }
+  }
+
+  void openingProbesPollsAndShowsTheTraffic() {
+    sim::SimConfig module;
+    module.still = true;
+    module.attitude = {12.5, -3.25, 123.45};
+    MainWindowHarness h(Language::English, module);
+    h.OpenSimPort();
+    QVERIFY(h.state.portOpen);
+    QCOMPARE(h.Host().Text(kOpenClose), std::string("Close"));
+    QVERIFY(h.Host().IsTimerRunning(TIMER_DIAL));
+    QVERIFY(h.dialog->ChartPage()->IsRefreshing());
+    // The probe finds the module answering and starts polling.
+    QTRY_VERIFY_WITH_TIMEOUT(h.state.pollingActive.load(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(h.Host().Text(kRateLabel) != "0HZ", 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(h.dialog->Dial()->HeadingText(), QStringLiteral("123.45"), 5000);
+    const std::string traffic = h.Host().Text(kTrafficBox);
+    QVERIFY(traffic.find("Tx: 68 04 00 07 0b") != std::string::npos);
+    QVERIFY(traffic.find("Rx: 68 0d 00 84") != std::string::npos);
+    QCOMPARE(h.Host().Text(kStartStop), std::string("Stop"));
+
+    h.Click(kStartStop);  // Stop
+    QCOMPARE(h.Host().Text(kStartStop), std::string("Start"));
+    QVERIFY(!h.state.pollingActive);
+    h.Click(kOpenClose);
+    QVERIFY(!h.state.portOpen);
+    QCOMPARE(h.Host().Text(kOpenClose), std::string("Open"));
+  }
+
+  void theSetButtonsReachTheModuleAndAreAcknowledged() {
+    MainWindowHarness h(Language::English);
+    h.OpenSimPort();
+    QTRY_VERIFY_WITH_TIMEOUT(h.state.pollingActive.load(), 5000);
+
+    h.Host().SetText(kNewAddressBox, "7");
+    h.Click(kAddressSet);
+    QTRY_COMPARE_WITH_TIMEOUT(static_cast<int>(h.state.deviceAddress.load()), 7, 5000);
+    QCOMPARE(h.Host().Text(kAddrBox), std::string("7"));
+    QCOMPARE(static_cast<int>(h.Module().Settings().address), 7);
+
+    h.Host().SetText(kDeclinationBox, "-5.7");
+    h.Click(kDeclinationSet);
+    QTRY_COMPARE_WITH_TIMEOUT(h.Host().Text(kDeclinationValue), std::string("-5.7°"), 5000);
+    QCOMPARE(h.Module().Settings().declination, -5.7);
+
+    h.Choose(kModuleBaudList, 3);  // 19200: the port reopens at the new rate
+    h.Click(kBaudSet);
+    QTRY_COMPARE_WITH_TIMEOUT(h.state.lineSettings.baudRate, 19200, 5000);
+    QVERIFY(h.state.portOpen);
+    QCOMPARE(h.Host().Selected(1002), 3);
+
+    h.Host().SetText(kFrequencyList, "50");
+    h.Click(kFrequencySet);
+    QCOMPARE(h.state.pollPeriodMs.load(), 20);
+    QTRY_VERIFY_WITH_TIMEOUT(h.CountPrompts("Successful Operation!!") >= 3, 5000);
+
+    h.Host().SetText(kNewAddressBox, "239");  // refused, nothing sent
+    const std::size_t before = h.prompts.size();
+    h.Click(kAddressSet);
+    QCOMPARE(h.prompts.size(), before + 1);
+    QCOMPARE(static_cast<int>(h.Module().Settings().address), 7);
+  }
+
+  void theModelAndProtocolListsRebuildTheFrequencyList() {
+    MainWindowHarness h(Language::English);
+    h.Choose(kModelList, 0);
+    h.Choose(kProtocolList, 1);
+    QCOMPARE(h.state.protocolKind.load(), ProtocolKind::Text);
+    QCOMPARE(h.Host().ItemCount(kFrequencyList), 12);
+    h.Choose(kModelList, 7);
+    QCOMPARE(h.Host().ItemCount(kFrequencyList), 7);
+    QCOMPARE(h.settings.ReadString("MODEL"), std::string("VNX510"));
+  }
+
+  void thePageSelectorSwitchesHalves() {
+    QCOMPARE(HalfUnder(137, 275, 1), 0);
+    QCOMPARE(HalfUnder(138, 275, 0), 1);
+    QCOMPARE(HalfUnder(300, 275, 0), 0);  // beyond the button: unchanged
+
+    MainWindowHarness h(Language::English);
+    h.Choose(kModelList, 13);
+    CBmpButton* selector = h.dialog->Selector();
+    auto hover = [&](QPoint at) {
+      QMouseEvent move(QEvent::MouseMove, at, selector->mapToGlobal(at), Qt::NoButton,
+                       Qt::NoButton, {});
+      QApplication::sendEvent(selector, &move);
+    };
+    hover(QPoint(selector->width() - 5, 2));
+    QVERIFY(selector->IsHovering());
+    QTest::mouseClick(selector, Qt::LeftButton, {}, QPoint(selector->width() - 5, 2));
+    QCOMPARE(h.state.pageMode, 1);
+    QVERIFY(!h.dialog->Vnx660Page()->isHidden());
+    QVERIFY(h.dialog->Vnx660Page()->IsRefreshing());
+    QVERIFY(h.dialog->ChartPage()->isHidden());
+    QVERIFY(h.dialog->Toolbar()->isHidden());
+    hover(QPoint(3, 2));
+    QTest::mouseClick(selector, Qt::LeftButton, {}, QPoint(3, 2));
+    QCOMPARE(h.state.pageMode, 0);
+    QVERIFY(!h.dialog->ChartPage()->isHidden());
+    QVERIFY(h.dialog->Vnx660Page()->isHidden());
+  }
+
+  void theLinkOpensOnlyWhenReleasedInside() {
+    MainWindowHarness h(Language::English);
+    std::vector<std::string> opened;
+    h.dialog->Host().SetUrlOpener([&](std::string_view url) { opened.emplace_back(url); });
+    const QRect link = h.dialog->LinkArea();
+    QVERIFY(link.width() > 2);
+    auto send = [&](QEvent::Type type, QPoint at) {
+      QMouseEvent event(type, at, h.dialog->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, {});
+      QApplication::sendEvent(h.dialog.get(), &event);
+    };
+    send(QEvent::MouseMove, link.center());
+    QCOMPARE(h.dialog->cursor().shape(), Qt::PointingHandCursor);
+    send(QEvent::MouseButtonRelease, link.bottomRight() + QPoint(5, 5));
+    QVERIFY(opened.empty());
+    send(QEvent::MouseButtonRelease, link.topLeft());  // the edge is not inside
+    QVERIFY(opened.empty());
+    send(QEvent::MouseButtonRelease, link.center());
+    QCOMPARE(opened, std::vector<std::string>{"https://www.orvane.example/index.html"});
+  }
+
+  void closingEndsPollingAndTheConnection() {
+    MainWindowHarness h(Language::English);
+    h.OpenSimPort();
+    QTRY_VERIFY_WITH_TIMEOUT(h.state.pollingActive.load(), 5000);
+    h.dialog->show();
+    QVERIFY(h.dialog->close());
+    QVERIFY(!h.state.portOpen);
+    QVERIFY(!h.port.IsOpen());
+  }
+};
+
+}  // namespace orvane::test
+
+QTEST_MAIN(orvane::test::MainWindowTest)
+#include "MainWindowTest.moc"
