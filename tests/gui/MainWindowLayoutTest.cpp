@@ -6,6 +6,8 @@
 
 #include "MainWindowHarness.h"
 #include "app/LayoutMath.h"
+#include "pages/ChartShow.h"
+#include "pages/ShowTool.h"
 
 namespace orvane::test {
 

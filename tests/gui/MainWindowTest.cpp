@@ -6,6 +6,8 @@
 
 #include "MainWindowHarness.h"
 #include "app/BmpButton.h"
+#include "pages/ChartShow.h"
+#include "pages/ShowTool.h"
 #include "res/DialogBuilder.h"
 #include "res/DialogTemplates.h"
 #include "view/AlarmLamp.h"

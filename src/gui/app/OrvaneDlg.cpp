@@ -18,6 +18,8 @@
 #include "app/LanguageRadio.h"
 #include "app/MainWindowIds.h"
 #include "app/Skin.h"
+#include "pages/ChartShow.h"
+#include "pages/ShowTool.h"
 #include "protocol/ModelTable.h"
 #include "res/Art.h"
 #include "res/DialogBuilder.h"
@@ -25,6 +27,7 @@
 #include "serial/PortListControls.h"
 #include "view/AlarmLamp.h"
 #include "view/CompassDial.h"
+#include "view/Model3DView.h"
 
 namespace orvane {
 
@@ -97,16 +100,24 @@ void COrvaneDlg::CreatePages() {
     page->resize(units.X(dlu.width()), units.Y(dlu.height()));
     return page;
   };
-  chartPage_ = make(kChartPageDlu);
+  const Language language = s_.state.languageIndex == 0 ? Language::Chinese : Language::English;
+  chartPage_ = new CChartShow(s_.state, language, s_.loop, this);
+  chartPage_->resize(units.X(kChartPageDlu.width()), units.Y(kChartPageDlu.height()));
+  chartPage_->SetMainWindowInitialised([this] { return initialised_; });
   standardPage_ = make(kSettingsPageDlu);
   standardPage_->hide();
   vnx660Page_ = make(kSettingsPageDlu);
   vnx660Page_->hide();
   samplingPage_ = make(kSettingsPageDlu);
   samplingPage_->hide();
-  toolbar_ = make(kToolbarDlu);
-  view3D_ = make(QSize(123, 65));
-  for (CPageWindow* page : {chartPage_, standardPage_, vnx660Page_, samplingPage_, toolbar_, view3D_})
+  toolbar_ = new CShowTool(s_.state, language, s_.loop, this);
+  toolbar_->resize(units.X(kToolbarDlu.width()), units.Y(kToolbarDlu.height()));
+  // The toolbar's commands reach the chart page through the main window.
+  toolbar_->SetCommandHandler([this](int id) { chartPage_->OnCommand(id); });
+  view3D_ = new C3DModel(s_.state, s_.loop, this);
+  view3D_->resize(units.X(123), units.Y(65));
+  for (QWidget* page : std::initializer_list<QWidget*>{chartPage_, standardPage_, vnx660Page_,
+                                                        samplingPage_, toolbar_, view3D_})
     page->lower();
   view3D_->Host().StartTimer(kView3DTimer, kView3DPeriodMs);
 }

@@ -23,6 +23,8 @@ namespace orvane {
 class CBmpButton;
 class CCompassDial;
 class CAlarmLamp;
+class CChartShow;
+class CShowTool;
 
 class COrvaneDlg final : public QDialog, private CMainWindowView {
   Q_OBJECT
@@ -50,11 +52,11 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   CBmpButton* Selector() const { return selector_; }
   CCompassDial* Dial() const { return dial_; }
   CAlarmLamp* Lamp() const { return lamp_; }
-  CPageWindow* ChartPage() const { return chartPage_; }
+  CChartShow* ChartPage() const { return chartPage_; }
   CPageWindow* StandardPage() const { return standardPage_; }
   CPageWindow* SamplingPage() const { return samplingPage_; }
   CPageWindow* Vnx660Page() const { return vnx660Page_; }
-  CPageWindow* Toolbar() const { return toolbar_; }
+  CShowTool* Toolbar() const { return toolbar_; }
   CPageWindow* View3D() const { return view3D_; }
   QRect LinkArea() const { return layout_.LinkArea(); }
 
@@ -97,11 +99,11 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   CBmpButton* selector_ = nullptr;
   CCompassDial* dial_ = nullptr;
   CAlarmLamp* lamp_ = nullptr;
-  CPageWindow* chartPage_ = nullptr;
+  CChartShow* chartPage_ = nullptr;
   CPageWindow* standardPage_ = nullptr;
   CPageWindow* samplingPage_ = nullptr;
   CPageWindow* vnx660Page_ = nullptr;
-  CPageWindow* toolbar_ = nullptr;
+  CShowTool* toolbar_ = nullptr;
   CPageWindow* view3D_ = nullptr;
 
   QPixmap background_;
