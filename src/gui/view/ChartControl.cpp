@@ -113,8 +113,14 @@ QValueAxis* CChartControl::Axis(ChartAxis position) const {
 void CChartControl::SetBackgroundColour(const QColor& colour) {
   chart()->setBackgroundBrush(colour);
   chart()->setBackgroundPen(Qt::NoPen);
-  chart()->setPlotAreaBackgroundBrush(colour);
-  setBackgroundBrush(colour);
+  // Painted once, by the chart: the plot area and the view add no fills of their own
+  // (each full fill costs as much as all the curves).
+  chart()->setPlotAreaBackgroundBrush(Qt::NoBrush);
+  setBackgroundBrush(Qt::NoBrush);
+  QPalette palette = viewport()->palette();
+  palette.setColor(QPalette::Base, colour);
+  palette.setColor(QPalette::Window, colour);
+  viewport()->setPalette(palette);
   RequestRedraw();
 }
 
@@ -305,9 +311,10 @@ void CChartControl::ApplyAutomaticRanges() {
   auto apply = [](QValueAxis* axis, const Extent& e, bool vertical) {
     if (!axis || e.Empty()) return;  // no data: the axis keeps its range
     const AxisRange r = AutoRange(e.lo, e.hi, vertical);
-    axis->setTickAnchor(r.min);
-    axis->setTickInterval(r.tick);
-    axis->setRange(r.min, r.max);
+    // Every change re-lays the curves out; most refreshes keep the range.
+    if (axis->tickAnchor() != r.min) axis->setTickAnchor(r.min);
+    if (axis->tickInterval() != r.tick) axis->setTickInterval(r.tick);
+    if (axis->min() != r.min || axis->max() != r.max) axis->setRange(r.min, r.max);
   };
   if (autoBottom_) apply(bottom_, x, false);
   if (autoLeft_) apply(left_, y, true);
