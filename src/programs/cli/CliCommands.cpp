@@ -1,5 +1,8 @@
 #include "CliCommands.h"
 
+#include <atomic>
+#include <csignal>
+#include <filesystem>
 #include <map>
 #include <ostream>
 
@@ -61,6 +64,52 @@ int Ports(const CliOptions& o, std::ostream& out) {
   return kExitDone;
 }
 
+/// Readings as the window gets them: answer output polled at `rate` Hz (10 without one) as
+/// Start does it, or — with --auto or in the text protocol — what the module sends itself.
+void StartReadings(CCliSession& session, const std::optional<std::string>& rate) {
+  const CliOptions& o = session.Options();
+  if (CommandFlag(o, "--auto") || o.textProtocol) return;
+  // The probe may have started polling already.
+  if (!session.State().pollingActive) session.Core().OnClick(kStartStop);
+  session.Host().SetText(kFrequencyList, rate ? *rate : "10");
+  session.Core().OnClick(kFrequencySet);
+}
+
+std::atomic<bool> interrupted{false};
+
+int Record(const CliOptions& o, std::ostream& out, std::ostream& err) {
+  const auto words = CommandWords(o);
+  if (words.size() != 1) return BadRequest(err, "record takes one folder");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(words[0], ec))
+    return BadRequest(err, "no such folder: " + words[0]);
+  const auto seconds = CommandOption(o, "--seconds");
+  const auto s = seconds ? ParseFiniteNumber(*seconds) : std::optional<double>(0.0);
+  const auto rate = CommandOption(o, "--rate");
+  const auto hz = rate ? ParseFiniteNumber(*rate) : std::optional<double>(10.0);
+  if (!s || *s < 0) return BadRequest(err, "bad --seconds");
+  if (!hz || *hz <= 0 || *hz > kMaxPollingRateHz) return BadRequest(err, "--rate must be 0-1000 Hz");
+
+  CCliSession session(o, out, err);
+  if (const int status = OpenAndProbe(session); status != kExitDone) return status;
+  session.State().dataFolder = std::filesystem::absolute(words[0]).string();
+  CRecorder& recorder = session.Core().Recorder();
+  recorder.NamesChanged();
+  session.Core().OnClick(kRecordStartStop);
+  if (!recorder.IsRecording()) return kExitBadRequest;
+  StartReadings(session, rate);
+  // Without --seconds: until Ctrl-C or SIGTERM.
+  std::signal(SIGINT, [](int) { interrupted = true; });
+  std::signal(SIGTERM, [](int) { interrupted = true; });
+  session.RunUntil([&] { return interrupted.load() || !recorder.IsRecording(); },
+                   seconds ? *s : 1e9);
+  if (!recorder.IsRecording()) return kExitBadRequest;  // its folder failed; it said why
+  session.Core().OnClick(kRecordStartStop);  // Stop: every collected row is written
+  session.RunFor(0);                        // the recorder's last reports
+  out << recorder.RecordFilePath() << '\n';
+  return kExitDone;
+}
+
 int Watch(const CliOptions& o, std::ostream& out, std::ostream& err) {
   const auto count = CommandOption(o, "--count");
   const auto seconds = CommandOption(o, "--seconds");
@@ -75,12 +124,7 @@ int Watch(const CliOptions& o, std::ostream& out, std::ostream& err) {
   CCliSession session(o, out, err);
   if (const int status = OpenAndProbe(session); status != kExitDone) return status;
   session.PrintReadings(true);
-  if (!CommandFlag(o, "--auto") && !o.textProtocol) {
-    // Answer output as Start does it (the probe may have started polling already).
-    if (!session.State().pollingActive) session.Core().OnClick(kStartStop);
-    session.Host().SetText(kFrequencyList, rate ? *rate : "10");
-    session.Core().OnClick(kFrequencySet);
-  }
+  StartReadings(session, rate);
   const double limit = seconds ? *s : 1e9;
   session.RunUntil([&] { return *n > 0 && session.ReadingsPrinted() >= *n; }, limit);
   if (session.ReadingsPrinted() == 0) {
@@ -191,6 +235,7 @@ int RunCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
   static const std::map<std::string, Command> kCommands = {
       {"ports", [](const CliOptions& c, std::ostream& stream, std::ostream&) { return Ports(c, stream); }},
       {"watch", Watch},
+      {"record", Record},
       {"probe", Probe},
       {"get-declination", GetDeclination},
       {"set-address", SetAddress},

@@ -36,6 +36,9 @@ Commands:
   watch [--count N] [--seconds S] [--rate HZ] [--auto]
                                  poll at HZ (default 10) or, with --auto, listen; one line
                                  per reading: roll,pitch,yaw
+  record FOLDER [--seconds S] [--rate HZ] [--auto]
+                                 read as watch does and record every reading to a CSV file
+                                 in FOLDER (until Ctrl-C without --seconds); prints the file
   probe                          mode=answer|auto address=N
   get-declination                the module's magnetic declination
   set-address N                  new module address, 0-238
