@@ -79,6 +79,7 @@ class CliHarness {
   CliHarness& operator=(const CliHarness&) = delete;
 
   bool Ready() const { return ready_; }
+  const std::filesystem::path& Root() const { return root_.Path(); }
 
   /// orvane-cli --root R --port COM7 --model MODEL --timeout 5 <args…>.
   CliResult Run(const std::string& model, const std::vector<std::string>& args) {
