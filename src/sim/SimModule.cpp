@@ -214,7 +214,7 @@ void CSimModule::OnText(const WireMessage& message, std::string& out) {
     int value = 0;
     bool any = false;
     for (std::size_t i = key.size(); i < body.size() && body[i] >= '0' && body[i] <= '9'; ++i) {
-      value = value * 10 + (body[i] - '0');
+      value = std::min(value * 10 + (body[i] - '0'), 1 << 20);  // no overflow on long numbers
       any = true;
     }
     return any ? value : -1;

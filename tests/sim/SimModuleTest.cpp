@@ -158,7 +158,8 @@ TEST(SimModule, RepliesToTextCommandsWithCheckedSentences) {
     std::string command;
     bool answered;
   } cases[] = {{"#F33.4=0*51\r\n", true},      {"#F2FE.2=1*67\r\n", true},
-               {Sentence('#', "BA4H=32T"), true}, {"#BAD=11*7A\r\n", true},
+               {Sentence('#', "BA4H=32T"), true}, {Sentence('#', "BAD=99999999999"), true},
+               {"#BAD=11*7A\r\n", true},
                {"$PSILSET,S,2*25\r\n", true},   {"#F33.4=0*52\r\n", false}};
   for (const auto& c : cases) {
     const auto replies = Split(Ask(module, c.command));
