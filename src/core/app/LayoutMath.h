@@ -2,14 +2,9 @@
 // The main window's proportional layout arithmetic, kept free of any toolkit so tests can
 // call it directly.
 
-namespace orvane {
+#include "app/LayoutRect.h"
 
-struct LayoutRect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  bool operator==(const LayoutRect&) const = default;
-};
+namespace orvane {
 
 /// v·s computed in single precision, widened to double, plus 0.5, truncated toward zero.
 inline int RoundScaled(int v, float s) {

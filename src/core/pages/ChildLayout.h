@@ -11,14 +11,9 @@
 #include <optional>
 #include <vector>
 
-namespace orvane {
+#include "app/LayoutRect.h"
 
-struct LayoutRect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  bool operator==(const LayoutRect&) const = default;
-};
+namespace orvane {
 
 /// One control moved and sized by a layout pass, in the page's client coordinates.
 struct ChildMove {
