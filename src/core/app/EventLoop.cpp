@@ -11,15 +11,7 @@ void CCoreEventLoop::AdoptCurrentThread() { loopThread_ = std::this_thread::get_
 
 bool CCoreEventLoop::IsLoopThread() const { return std::this_thread::get_id() == loopThread_; }
 
-void CCoreEventLoop::Post(Task task) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(task));
-  }
-  cv_.notify_all();
-}
-
-void CCoreEventLoop::Invoke(Task task) {
+void CEventLoop::InvokeByPosting(const Task& task) {
   if (IsLoopThread()) {
     task();
     return;
@@ -33,17 +25,11 @@ void CCoreEventLoop::Invoke(Task task) {
   finished.wait();
 }
 
-bool CCoreEventLoop::PumpOnce() {
-  Task task;
-  {
-    std::lock_guard lock(mutex_);
-    if (queue_.empty()) return false;
-    task = std::move(queue_.front());
-    queue_.pop_front();
-  }
-  task();
-  return true;
-}
+void CCoreEventLoop::Post(Task task) { queue_.Push(std::move(task)); }
+
+void CCoreEventLoop::Invoke(Task task) { InvokeByPosting(task); }
+
+bool CCoreEventLoop::PumpOnce() { return queue_.RunOne(); }
 
 void CCoreEventLoop::StartTimer(TimerKey key, Ms period, Task onTick) {
   if (period < Ms(1)) period = Ms(1);
@@ -77,28 +63,20 @@ bool CCoreEventLoop::RunDueTimer() {
 }
 
 void CCoreEventLoop::WaitForWork(Ms until) {
-  std::unique_lock lock(mutex_);
-  if (!queue_.empty() || quit_) return;
+  if (queue_.Size() != 0 || quit_) return;
   if (auto* manual = dynamic_cast<CManualClock*>(&clock_)) {
     // Nothing to do until the next deadline: a manual clock jumps there at once.
-    lock.unlock();
     manual->AdvanceTo(until);
     return;
   }
   const Ms now = clock_.Now();
-  if (until > now) cv_.wait_for(lock, until - now);
+  if (until > now) queue_.WaitFor(until - now, [this] { return quit_.load(); });
 }
 
 bool CCoreEventLoop::RunUntil(const std::function<bool()>& done, Ms limit) {
   const Ms end = clock_.Now() + limit;
   while (true) {
-    {
-      std::lock_guard lock(mutex_);
-      if (quit_) {
-        quit_ = false;
-        return done && done();
-      }
-    }
+    if (quit_.exchange(false)) return done && done();
     while (PumpOnce()) {
       if (done && done()) return true;
     }
@@ -116,11 +94,8 @@ void CCoreEventLoop::RunFor(Ms duration) { RunUntil(nullptr, duration); }
 void CCoreEventLoop::Run() { RunUntil(nullptr, Ms::max() / 4); }
 
 void CCoreEventLoop::Quit() {
-  {
-    std::lock_guard lock(mutex_);
-    quit_ = true;
-  }
-  cv_.notify_all();
+  quit_ = true;
+  queue_.Wake();
 }
 
 }  // namespace orvane

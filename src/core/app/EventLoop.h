@@ -2,15 +2,14 @@
 // The user-interface thread's message loop as an interface. The core implementation below
 // runs on a CClock (real or manual); the GUI adapts the same interface onto Qt's loop.
 
-#include <condition_variable>
-#include <deque>
+#include <atomic>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <thread>
 
 #include "app/Clock.h"
+#include "app/TaskQueue.h"
 
 namespace orvane {
 
@@ -41,6 +40,11 @@ class CEventLoop {
   virtual bool IsTimerRunning(TimerKey key) const = 0;
 
   virtual CClock& Clock() = 0;
+
+ protected:
+  /// Invoke for a loop that runs posted tasks: a direct call on the loop thread, else the
+  /// task posted and waited for.
+  void InvokeByPosting(const Task& task);
 };
 
 /// The loop of the command-line tool and of the tests.
@@ -82,10 +86,8 @@ class CCoreEventLoop final : public CEventLoop {
 
   CClock& clock_;
   std::thread::id loopThread_;
-  mutable std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<Task> queue_;
-  bool quit_ = false;
+  CTaskQueue queue_;
+  std::atomic<bool> quit_{false};
   std::map<TimerKey, Timer> timers_;  // loop thread only
 };
 

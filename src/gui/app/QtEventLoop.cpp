@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QThread>
 
-#include <future>
 
 namespace orvane {
 
@@ -18,58 +17,23 @@ CQtEventLoop::~CQtEventLoop() = default;
 
 bool CQtEventLoop::IsLoopThread() const { return QThread::currentThread() == thread(); }
 
+void CQtEventLoop::PostDrain() { QCoreApplication::postEvent(this, new QEvent(kDrainEvent)); }
+
 void CQtEventLoop::Post(Task task) {
-  bool wake = false;
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(task));
-    wake = !drainPosted_;
-    drainPosted_ = true;
-  }
-  if (wake) QCoreApplication::postEvent(this, new QEvent(kDrainEvent));
+  // One drain event stands for everything queued behind it.
+  if (queue_.Push(std::move(task))) PostDrain();
 }
 
-void CQtEventLoop::Invoke(Task task) {
-  if (IsLoopThread()) {
-    task();
-    return;
-  }
-  std::promise<void> done;
-  auto finished = done.get_future();
-  Post([&task, &done] {
-    task();
-    done.set_value();
-  });
-  finished.wait();
-}
+void CQtEventLoop::Invoke(Task task) { InvokeByPosting(task); }
 
-bool CQtEventLoop::PumpOnce() {
-  Task task;
-  {
-    std::lock_guard lock(mutex_);
-    if (queue_.empty()) return false;
-    task = std::move(queue_.front());
-    queue_.pop_front();
-  }
-  task();
-  return true;
-}
+bool CQtEventLoop::PumpOnce() { return queue_.RunOne(); }
 
 bool CQtEventLoop::event(QEvent* e) {
   if (e->type() != kDrainEvent) return QObject::event(e);
-  {
-    std::lock_guard lock(mutex_);
-    drainPosted_ = false;
+  // Only what is queued now: a handler that keeps posting cannot starve input and painting.
+  for (std::size_t count = queue_.Size(); count > 0 && queue_.RunOne(); --count) {
   }
-  // Only what is queued now: tasks posted by these tasks wait for the next drain, so a
-  // handler that keeps posting cannot starve input and painting.
-  std::size_t count;
-  {
-    std::lock_guard lock(mutex_);
-    count = queue_.size();
-  }
-  while (count-- > 0 && PumpOnce()) {
-  }
+  if (queue_.Size() != 0) PostDrain();
   return true;
 }
 

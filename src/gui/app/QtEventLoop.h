@@ -5,13 +5,12 @@
 #include <QObject>
 #include <QTimer>
 
-#include <deque>
 #include <map>
 #include <memory>
-#include <mutex>
 
 #include "app/Clock.h"
 #include "app/EventLoop.h"
+#include "app/TaskQueue.h"
 
 namespace orvane {
 
@@ -34,10 +33,10 @@ class CQtEventLoop final : public QObject, public CEventLoop {
   bool event(QEvent* e) override;
 
  private:
+  void PostDrain();
+
   CClock& clock_;
-  std::mutex mutex_;
-  std::deque<Task> queue_;
-  bool drainPosted_ = false;
+  CTaskQueue queue_;
   std::map<TimerKey, std::unique_ptr<QTimer>> timers_;
 };
 
