@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +148,21 @@ class ChartShowTest : public QObject {
     }
   }
 
+  void ExtremeAndInvalidReadingsKeepTheAxesSane() {
+    // A text sentence may carry any number, "nan" and "1e308" included.
+    Page p;
+    p.page->show();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    p.state.chartHistory.PushSample(1e308, -1e308, nan);
+    p.state.chartHistory.PushSample(nan, 5, std::numeric_limits<double>::infinity());
+    p.page->RefreshSeries();
+    auto* left = p.page->Chart()->Axis(ChartAxis::Left);
+    QVERIFY(std::isfinite(left->min()) && std::isfinite(left->max()) && left->min() < left->max());
+    QVERIFY((left->max() - left->min()) / left->tickInterval() <= 20);
+    QCOMPARE(p.Legend()[1], QStringLiteral("P:5.00°"));
+    QVERIFY(!p.page->Chart()->grab().isNull());  // paints without hanging
+  }
+
   void LegendIsLocaleIndependent() {
     // QApplication takes the user's locale; in German printf would write a decimal comma.
     const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
@@ -222,8 +238,6 @@ class ChartShowTest : public QObject {
 
   void AxisTogglesLeaveCurvesAndTheOtherAxisAndTurnTheirTooltips() {
     Page p;
-    CShowTool tool(p.state, Language::English, p.loop);
-    CShowTool chinese(p.state, Language::Chinese, p.loop);
     p.page->RefreshSeries();
     const CStringTable en(Language::English), ch(Language::Chinese);
     std::string shared;
@@ -306,8 +320,12 @@ class ChartShowTest : public QObject {
     Page p;
     for (int i = 1; i <= 150; ++i)
       p.state.chartHistory.PushSample(30 * std::sin(i / 8.0), 20 * std::cos(i / 5.0), i);
+    p.page->resize(640, 260);
+    p.page->show();
     p.page->RefreshSeries();
-    const QRect screen = p.page->Chart()->geometry();
+    QCoreApplication::processEvents();  // the layout the screen shows
+    const QRectF screen = p.Chart()->geometry();
+    const QImage shown = p.page->Chart()->grab().toImage();
 
     p.page->OnCommand(ID_SAVE_PICTURE);
     const auto first = dir.Picture("ZOV714_Wave_shape_20210416022413.png");
@@ -322,7 +340,8 @@ class ChartShowTest : public QObject {
     QVERIFY2(p.prompts[0].text.find(std::filesystem::weakly_canonical(first).string()) !=
                  std::string::npos, p.prompts[0].text.c_str());
     // The screen is left as it was.
-    QCOMPARE(p.page->Chart()->geometry(), screen);
+    QCOMPARE(p.Chart()->geometry(), screen);
+    QCOMPARE(p.page->Chart()->grab().toImage(), shown);
 
     // Same second: a new name, the first picture kept.
     const auto firstSize = std::filesystem::file_size(first);

@@ -10,6 +10,7 @@
 #include <QLineSeries>
 #include <QValueAxis>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,6 +31,9 @@ double NiceStep(double raw) {
 
 constexpr int kTicksWanted = 5;
 constexpr qreal kLegendRoomPx = 4000;
+// Data beyond this never widens an automatic axis further: the range arithmetic stays
+// finite and the axis keeps a handful of ticks whatever a sentence carried.
+constexpr double kRangeLimit = 1e9;
 
 }  // namespace
 
@@ -297,6 +301,7 @@ void CChartControl::ApplyAutomaticRanges() {
     double hi = -std::numeric_limits<double>::infinity();
     void Add(double v) {
       if (!std::isfinite(v)) return;  // a stray NaN must not blank the chart
+      v = std::clamp(v, -kRangeLimit, kRangeLimit);
       lo = std::min(lo, v);
       hi = std::max(hi, v);
     }

@@ -25,6 +25,7 @@ struct AxisRange {
 };
 /// Horizontal axes take the data range exactly; vertical axes add a small margin (a flat
 /// line gets ±1) and round outward to whole ticks, so a scrolling curve rarely moves them.
+/// lo ≤ hi, both finite and within ±1e9 (the control clamps data to that for the range).
 AxisRange AutoRange(double lo, double hi, bool vertical);
 
 /// `tenths` of a point at 96 dots per inch, on the installed face standing in for `family`.
