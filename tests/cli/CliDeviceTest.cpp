@@ -105,3 +105,43 @@ TEST(CliDevice, RecordWritesEveryReadingToTheCsvFile) {
 
 }  // namespace
 }  // namespace orvane::test
+
+namespace orvane::test {
+namespace {
+
+// A module streaming 100 readings a second for a minute: every reading the tool accepted
+// (each angle frame in its traffic) is a row of the file, in order.
+TEST(CliRecord, AMinuteAtOneHundredReadingsPerSecondLosesNothing) {
+  CliHarness sim("TRX110", {"--frequency", "6", "--rate", "100"});
+  ASSERT_TRUE(sim.Ready());
+  std::filesystem::create_directories(sim.Root() / "rec");
+  const CliResult r = sim.Run(
+      "TRX110", {"--traffic", "record", (sim.Root() / "rec").string(), "--seconds", "60", "--auto"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  // The frames that arrived while recording.
+  const std::size_t from = r.err.find("Recording to "), to = r.err.find("Recording stopped");
+  ASSERT_NE(to, std::string::npos) << r.err.substr(0, 2000);
+  std::size_t frames = 0;
+  for (std::size_t at = r.err.find("Rx: 68 0d", from); at < to; at = r.err.find("Rx: 68 0d", at + 1))
+    ++frames;
+  const std::string csv = ReadWholeFile(r.out.substr(0, r.out.size() - 1));
+  std::vector<std::string> times;
+  for (std::size_t at = csv.find("\r\n") + 2; at < csv.size(); at = csv.find("\r\n", at) + 2) {
+    std::size_t comma = at;
+    for (int i = 0; i < 3; ++i) comma = csv.find(',', comma) + 1;
+    times.push_back(csv.substr(comma, csv.find(' ', comma) - comma));
+  }
+  EXPECT_GT(frames, 5000u);
+  EXPECT_EQ(times.size(), frames);
+  // In order: the time of day never goes back (H:M:S'ms without leading zeros).
+  auto ms = [](const std::string& t) {
+    int h = 0, m = 0, s = 0, f = 0;
+    std::sscanf(t.c_str(), "%d:%d:%d'%d", &h, &m, &s, &f);
+    return ((h * 60 + m) * 60 + s) * 1000 + f;
+  };
+  for (std::size_t i = 1; i < times.size(); ++i)
+    ASSERT_LE(ms(times[i - 1]), ms(times[i]) + 1000) << i;  // midnight aside
+}
+
+}  // namespace
+}  // namespace orvane::test

@@ -95,8 +95,10 @@ int Record(const CliOptions& o, std::ostream& out, std::ostream& err) {
   session.State().dataFolder = std::filesystem::absolute(words[0]).string();
   CRecorder& recorder = session.Core().Recorder();
   recorder.NamesChanged();
+  session.PrintTraffic();  // what came before the recording
   session.Core().OnClick(kRecordStartStop);
   if (!recorder.IsRecording()) return kExitBadRequest;
+  err << "Recording to " << recorder.RecordFilePath() << '\n';
   StartReadings(session, rate);
   // Without --seconds: until Ctrl-C or SIGTERM.
   std::signal(SIGINT, [](int) { interrupted = true; });
@@ -105,7 +107,9 @@ int Record(const CliOptions& o, std::ostream& out, std::ostream& err) {
                    seconds ? *s : 1e9);
   if (!recorder.IsRecording()) return kExitBadRequest;  // its folder failed; it said why
   session.Core().OnClick(kRecordStartStop);  // Stop: every collected row is written
-  session.RunFor(0);                        // the recorder's last reports
+  session.PrintTraffic();
+  err << "Recording stopped" << std::endl;
+  session.RunFor(0);  // the recorder's last reports
   out << recorder.RecordFilePath() << '\n';
   return kExitDone;
 }

@@ -46,6 +46,8 @@ class CCliSession final : private CMainWindowView {
   int ReadingsPrinted() const { return readingsPrinted_; }
   /// Readings accepted since the session began, printed or not.
   int ReadingsSeen() const { return readingsSeen_; }
+  /// Prints the traffic collected so far (with --traffic).
+  void PrintTraffic();
   std::ostream& Out() { return out_; }
   std::ostream& Err() { return err_; }
   /// The model's page, which gets what the main window's logic writes into the pages
@@ -59,7 +61,6 @@ class CCliSession final : private CMainWindowView {
   void SelectInstallReadback(int entry) override;
   void SetSampleText(const std::string& text) override;
   void OnPrompt(const CHeadlessControlHost::PromptRecord& prompt);
-  void PrintTraffic();
 
   CliOptions options_;
   std::ostream& out_;
