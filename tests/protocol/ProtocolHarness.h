@@ -28,18 +28,24 @@ inline UiRecord Posted(UiMessage msg) { return {msg, true}; }
 class RecordingEvents final : public CReceiveEvents {
  public:
   explicit RecordingEvents(const AppState& state) : state_(state) {}
-  void SetDeclinationLabel(const std::string& text) override { calls.push_back("label " + text); }
-  void SetSampleText(const std::string& text) override { calls.push_back("sample " + text); }
-  void SelectInstallReadback(int entry) override {
-    calls.push_back("install " + std::to_string(entry));
-  }
+  void SetDeclinationLabel(const std::string& text) override { Call("label " + text); }
+  void SetSampleText(const std::string& text) override { Call("sample " + text); }
+  void SelectInstallReadback(int entry) override { Call("install " + std::to_string(entry)); }
   void AppendRecordRow() override {
     const DisplayTexts& t = state_.displayTexts;
-    calls.push_back("row " + t.roll + " " + t.pitch + " " + t.yaw);
+    Call("row " + t.roll + " " + t.pitch + " " + t.yaw);
   }
+  void ReadingAccepted() override { logAtLastCall = state_.trafficLog; }
+
   std::vector<std::string> calls;
+  std::string logAtLastCall;  // the traffic log as any event found it
 
  private:
+  void Call(std::string text) {
+    calls.push_back(std::move(text));
+    logAtLastCall = state_.trafficLog;
+  }
+
   const AppState& state_;
 };
 

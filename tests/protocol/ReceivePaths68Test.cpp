@@ -195,6 +195,7 @@ TEST(Rx68, RecordRowOnlyWhileRecordingAndAfterTheTexts) {
     std::vector<std::string> expected;
     if (recordState == 1 || recordState == 2) expected.push_back("row 180.05 10.00 359.99");
     EXPECT_EQ(h.events.calls, expected) << int{recordState};
+    EXPECT_EQ(h.events.logAtLastCall, kAngleFrameLog) << int{recordState};
   }
 }
 
@@ -208,6 +209,7 @@ TEST(Rx68, AcknowledgementCompletesBeforeTheRestOfTheChunk) {
       ++completions;
       seenAtCompletion = h.state.attitudeReading;
       EXPECT_EQ(h.state.rxFrame.bytes[1], 4);  // the completion may read the reply
+      EXPECT_EQ(h.state.trafficLog, "Rx: 68 04 00 0a 0e \r\n");  // and the log is complete
     }
     return 0;
   });

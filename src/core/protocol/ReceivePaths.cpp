@@ -244,11 +244,9 @@ void CReceivePaths::AcceptReading(const AttitudeReading& reading) {
   state_.displayTexts.roll = FormatAngle(reading.roll);
   state_.displayTexts.pitch = FormatAngle(reading.pitch);
   state_.displayTexts.yaw = FormatAngle(reading.yaw);
+  FlushLog();  // the events may look at the log
   const auto recording = state_.recordState.load();
-  if (recording == 1 || recording == 2) {
-    FlushLog();
-    events_.AppendRecordRow();
-  }
+  if (recording == 1 || recording == 2) events_.AppendRecordRow();
   events_.ReadingAccepted();
 }
 

@@ -10,7 +10,8 @@
 // traffic log, WM_MISCOUNT (posted) for an angle frame with a bad sum, WM_COMMAND_DONE
 // (posted for a status reply 0 and a "#" reply; sent synchronously for 4- and 8-length
 // replies, so the completion runs before the rest of the chunk) and the pending command
-// cleared by the replies that carry a value.
+// cleared by the replies that carry a value. Whenever a call leaves this class (a message
+// sent, an event) and when a chunk is done, state.trafficLog holds everything received so far.
 
 #include <array>
 #include <cstddef>
