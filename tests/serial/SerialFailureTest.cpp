@@ -29,7 +29,7 @@ TEST_F(SerialLinkTest, AnUnpluggedDeviceParksTheReaderOnceAndAReplugOpensAgain) 
   streaming.frequencyCode = 1;
   streaming.autoRateHz = 100;
   StartModule(streaming);
-  ASSERT_TRUE(OpenPort());
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
   ASSERT_TRUE(WaitFor([&] { return chunks.size() >= 5; }));
 
   const std::string device = terminal->SlavePath();
@@ -61,14 +61,14 @@ TEST_F(SerialLinkTest, AnUnpluggedDeviceParksTheReaderOnceAndAReplugOpensAgain) 
 
   StartModule(streaming);  // plugged in again, under the same port number
   chunks.clear();
-  ASSERT_TRUE(OpenPort());
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
   EXPECT_TRUE(WaitFor([&] { return chunks.size() >= 3; }));
   EXPECT_EQ(prompts.size(), 1u);
 }
 
 TEST_F(SerialLinkTest, AHangUpOnAnIdleLineAlsoParksAndTellsOnce) {
   StartModule();
-  ASSERT_TRUE(OpenPort());
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
   runner->HangUp();
   ASSERT_TRUE(WaitFor([&] { return port->IsParked(); }));
   WaitFor([] { return false; }, Ms(200));
@@ -78,7 +78,7 @@ TEST_F(SerialLinkTest, AHangUpOnAnIdleLineAlsoParksAndTellsOnce) {
 
 TEST_F(SerialLinkTest, DestroyingTheEngineEndsAParkedReader) {
   StartModule();
-  ASSERT_TRUE(OpenPort());
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
   runner->HangUp();
   ASSERT_TRUE(WaitFor([&] { return port->IsParked(); }));
   port.reset();  // must not hang and must not leave the thread behind (that would abort)

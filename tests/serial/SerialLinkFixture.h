@@ -60,6 +60,8 @@ class SerialLinkTest : public ::testing::Test {
   /// A module on a fresh pseudo-terminal, linked as COM `com` (replacing a dead link).
   void StartModule(sim::SimConfig config = {}, int com = kCom) {
     runner.reset();
+    // Our old link goes first: its device number may belong to someone else by now.
+    if (terminal) sim::RemovePortLink(root.Path(), com, terminal->SlavePath());
     module = std::make_unique<sim::CSimModule>(config);
     std::string error;
     terminal = sim::CPseudoTerminal::Open(&error);

@@ -56,7 +56,7 @@ TEST_F(SerialLinkTest, QueriesReachTheModuleAndItsRepliesComeBackAsChunks) {
   config.attitude = {10.0, 180.05, 359.99};
   config.declination = -5.7;
   StartModule(config);
-  ASSERT_TRUE(OpenPort());
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
 
   Write(sim::Frame68(0, 0x04));
   const std::string angles = sim::Frame68(
@@ -82,7 +82,7 @@ TEST_F(SerialLinkTest, QueriesReachTheModuleAndItsRepliesComeBackAsChunks) {
 TEST_F(SerialLinkTest, TextCommandsAndRepliesTravelUnderTheTextMessage) {
   StartModule();
   state.protocolKind = ProtocolKind::Text;
-  ASSERT_TRUE(OpenPort());
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
   Write("#BAD=4*4E\r\n");
   // The reply, then the module streams at its new output frequency.
   const std::string reply = sim::Sentence('#', "BAD=4,OK");
@@ -94,7 +94,7 @@ TEST_F(SerialLinkTest, TextCommandsAndRepliesTravelUnderTheTextMessage) {
 
 TEST_F(SerialLinkTest, EveryByteValueArrivesUnchangedIncludingTheEventCharacter) {
   StartModule();
-  ASSERT_TRUE(OpenPort());
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
   SyncWithReader();
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
@@ -109,7 +109,7 @@ TEST_F(SerialLinkTest, EachChunkGoesOutUnderTheProtocolSelectedWhenItIsDelivered
   config.autoRateHz = 200;
   config.frequencyCode = 1;
   StartModule(config);
-  ASSERT_TRUE(OpenPort());
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
   // Switch the protocol inside every handler, while data keeps flowing.
   onChunk = [&] {
     state.protocolKind = state.protocolKind.load() == ProtocolKind::Text ? ProtocolKind::Frame68
@@ -141,7 +141,7 @@ void BlockReaderInSend(CSerialPort& port, sim::CSimRunner& runner) {
 
 TEST_F(SerialLinkTest, AWriteRequestReplacesOneTheReaderHasNotTakenYet) {
   StartModule();
-  ASSERT_TRUE(OpenPort());
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
   SyncWithReader();
   BlockReaderInSend(*port, *runner);
   Write(sim::Frame68(0, 0x0C, "\x01"));
@@ -155,7 +155,7 @@ TEST_F(SerialLinkTest, AWriteRequestReplacesOneTheReaderHasNotTakenYet) {
 
 TEST_F(SerialLinkTest, CloseStopsAReaderBlockedInsideAChunkHandOver) {
   StartModule();
-  ASSERT_TRUE(OpenPort());
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
   SyncWithReader();
   BlockReaderInSend(*port, *runner);
   ASSERT_TRUE(chunks.empty());
@@ -176,17 +176,17 @@ TEST_F(SerialLinkTest, CloseWithoutOpenAndRepeatedCloseChangeNothing) {
   EXPECT_TRUE(prompts.empty());
 
   StartModule();
-  ASSERT_TRUE(OpenPort());
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
   port->Close();
   port->Close();
-  ASSERT_TRUE(OpenPort());  // and it opens again afterwards
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;  // and it opens again afterwards
   Write(sim::Frame68(0, 0x07));
   EXPECT_TRUE(WaitFor([&] { return !chunks.empty(); }));
 }
 
 TEST_F(SerialLinkTest, APortInUseIsRefusedAndTheHolderKeepsWorking) {
   StartModule();
-  ASSERT_TRUE(OpenPort());
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
   AppState other;
   other.lineSettings = {kCom, 9600, 'N'};
   auto second = MakePort(other);

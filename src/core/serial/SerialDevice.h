@@ -33,8 +33,7 @@ ErrorClass ClassifyError(int error);
 std::string ErrorText(int error);
 
 /// Error codes the engine names itself.
-int ErrorNoDevice();          // a device that hung up without an error code of its own
-int ErrorInvalidParameter();  // e.g. a baud rate the system cannot set
+int ErrorNoDevice();  // a device that hung up without an error code of its own
 
 /// Why a device could not be opened.
 enum class OpenError { None, NotFound, Busy, AccessDenied, Other };

@@ -48,7 +48,6 @@ std::string ErrorText(int error) {
 }
 
 int ErrorNoDevice() { return ENODEV; }
-int ErrorInvalidParameter() { return EINVAL; }
 
 namespace {
 

@@ -59,7 +59,9 @@ class CSerialPort {
   /// Stops a running (or parked) reader, then opens COM n of the line settings of the
   /// AppState and configures it. False when the device could not be opened; then
   /// LastOpenFailure says why. A configuration call that fails is reported in a box, and
-  /// the port stays open (true). UI thread only.
+  /// the port stays open (true). UI thread only, and never from inside a chunk handler:
+  /// the reader waits for that handler to return, so stopping it there cannot finish —
+  /// post the reopen instead.
   bool Open();
   /// Why the last Open failed (reason None after a successful one).
   const OpenFailure& LastOpenFailure() const { return lastFailure_; }
@@ -69,7 +71,7 @@ class CSerialPort {
 
   /// Stops the reader and closes the port. After a fatal I/O error it only forgets the
   /// dropped device and leaves the parked reader for the next Open. Safe when nothing is
-  /// open. UI thread only.
+  /// open. UI thread only, not from inside a chunk handler (see Open).
   void Close();
 
   /// Hands `count` bytes (at most 512; callers send at most 255) to the reader, which
