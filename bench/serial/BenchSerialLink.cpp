@@ -99,12 +99,14 @@ double Percentile(std::vector<double> values, double p) {
 // UI thread's handler.
 void BM_FrameLatency(benchmark::State& state) {
   Link link;
-  const std::string frame = sim::Frame68(0, 0x84, sim::BcdAngle(10) + sim::BcdAngle(20) + sim::BcdAngle(30));
+  const std::string frame =
+      sim::Frame68(0, 0x84, sim::BcdAngle(10) + sim::BcdAngle(20) + sim::BcdAngle(30));
   std::vector<double> micros;
   for (auto _ : state) {
     const std::uint64_t target = link.received + frame.size();
     const auto sent = SteadyClock::now();
-    if (write(link.terminal->Master(), frame.data(), frame.size()) != static_cast<ssize_t>(frame.size()))
+    if (write(link.terminal->Master(), frame.data(), frame.size()) !=
+        static_cast<ssize_t>(frame.size()))
       state.SkipWithError("write failed");
     link.RunUntilReceived(target);
     const double seconds = std::chrono::duration<double>(link.lastArrival - sent).count();
@@ -136,7 +138,8 @@ void BM_ReaderCpuAtFullRate(benchmark::State& state) {
     state.counters["reader_cpu_pct"] = 100 * (link.ReaderCpu() - cpu0) / wall;
     state.counters["bytes_per_s"] = static_cast<double>(link.received - bytes0) / wall;
     state.counters["chunks_per_s"] = static_cast<double>(link.chunks - chunks0) / wall;
-    state.counters["wakes_per_s"] = static_cast<double>(link.port->ReaderWakeCount() - wakes0) / wall;
+    state.counters["wakes_per_s"] =
+        static_cast<double>(link.port->ReaderWakeCount() - wakes0) / wall;
   }
 }
 BENCHMARK(BM_ReaderCpuAtFullRate)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -41,7 +41,8 @@ double CSimModule::StreamRate() const {
   if (config_.autoRateHz > 0) return config_.autoRateHz;
   const auto rates = SimFrequencies(config_.model, config_.textProtocol);
   if (settings_.frequencyCode <= 0) return 0;
-  return rates[std::min<std::size_t>(static_cast<std::size_t>(settings_.frequencyCode), rates.size() - 1)];
+  return rates[std::min<std::size_t>(static_cast<std::size_t>(settings_.frequencyCode),
+                                     rates.size() - 1)];
 }
 
 bool CSimModule::Chance(double fraction) {
@@ -55,7 +56,8 @@ void CSimModule::Emit(std::string message, bool text, std::string& out) {
       // Flip the checksum digits: "*4E" becomes "*B1".
       const auto star = message.rfind('*');
       static const char kHex[] = "0123456789ABCDEF";
-      const std::uint8_t wrong = static_cast<std::uint8_t>(~XorSum(std::string_view(message).substr(1, star - 1)));
+      const std::uint8_t wrong =
+          static_cast<std::uint8_t>(~XorSum(std::string_view(message).substr(1, star - 1)));
       message[star + 1] = kHex[wrong >> 4];
       message[star + 2] = kHex[wrong & 15];
     } else {
@@ -76,10 +78,11 @@ void CSimModule::Status(std::uint8_t command, std::uint8_t value, std::string& o
 std::string CSimModule::AngleFrame(double now) {
   const SimModel& model = SimModelOf(config_.model);
   const Attitude a = AttitudeAt(now);
-  std::string data = model.rollFirst ? BcdAngle(a.roll) + BcdAngle(a.pitch)
-                                     : BcdAngle(a.pitch) + BcdAngle(a.roll);
+  std::string data =
+      model.rollFirst ? BcdAngle(a.roll) + BcdAngle(a.pitch) : BcdAngle(a.pitch) + BcdAngle(a.roll);
   data += BcdAngle(a.yaw);
-  if (model.statusByte) data.push_back(Byte((config_.alarm ? 1 : 0) | (settings_.workMode & 3) << 1));
+  if (model.statusByte)
+    data.push_back(Byte((config_.alarm ? 1 : 0) | (settings_.workMode & 3) << 1));
   std::uint8_t address = settings_.address;
   if (config_.foreignAddress >= 0 && Chance(config_.foreignFraction))
     address = static_cast<std::uint8_t>(config_.foreignAddress);
@@ -88,8 +91,8 @@ std::string CSimModule::AngleFrame(double now) {
 
 std::string CSimModule::DataSentence(double now) const {
   const Attitude a = AttitudeAt(now);
-  return Sentence('$', "ORATT," + Fixed2(a.yaw) + ",Y," + Fixed2(a.pitch) + ",P," +
-                           Fixed2(a.roll) + ",R");
+  return Sentence(
+      '$', "ORATT," + Fixed2(a.yaw) + ",Y," + Fixed2(a.pitch) + ",P," + Fixed2(a.roll) + ",R");
 }
 
 void CSimModule::Receive(std::string_view bytes, double now, std::string& out) {
@@ -114,7 +117,9 @@ void CSimModule::OnFrame(const WireMessage& message, double now, std::string& ou
   if (static_cast<std::uint8_t>(f[2]) != settings_.address) return;  // for another module
   const auto command = static_cast<std::uint8_t>(f[3]);
   const std::size_t dataLength = f.size() - 5;
-  const auto data = [&](std::size_t i) { return i < dataLength ? static_cast<std::uint8_t>(f[4 + i]) : 0; };
+  const auto data = [&](std::size_t i) {
+    return i < dataLength ? static_cast<std::uint8_t>(f[4 + i]) : 0;
+  };
   const SimModel& model = SimModelOf(config_.model);
   SimSettings& s = settings_;
 
@@ -137,12 +142,16 @@ void CSimModule::OnFrame(const WireMessage& message, double now, std::string& ou
       if (model.sampling) {
         s.calibrating = false;
         const int cover = std::min(100, 60 + 4 * s.samples);
-        std::string result{Byte(0), Byte(cover), Byte(std::max(0, cover - 3)), Byte(std::max(0, cover - 7))};
+        std::string result{Byte(0), Byte(cover), Byte(std::max(0, cover - 3)),
+                           Byte(std::max(0, cover - 7))};
         Emit(Frame68(s.address, command | kReplyBit, result), false, out);
         return;
       }
       break;
-    case 0x0A: case 0x51: case 0x52: case 0x53:  // save calibration
+    case 0x0A:
+    case 0x51:
+    case 0x52:
+    case 0x53:  // save calibration
       s.calibrating = false;
       break;
     case 0x0B:  // set baud rate (the line itself is the pseudo-terminal's)
@@ -180,7 +189,8 @@ void CSimModule::OnFrame(const WireMessage& message, double now, std::string& ou
     case 0x42:
       s.calibrating = true;
       break;
-    case 0x43: case 0x44:
+    case 0x43:
+    case 0x44:
       if (model.sampling) {
         s.autoCalibration = command == 0x44;
       } else {
@@ -243,7 +253,8 @@ void CSimModule::Tick(double now, std::string& out) {
   std::lock_guard lock(mutex_);
   const double rate = StreamRate();
   if (rate > 0) {
-    if (nextFrameAt_ < 0 || now - nextFrameAt_ > 1.0) nextFrameAt_ = now;  // start, or after a stall
+    if (nextFrameAt_ < 0 || now - nextFrameAt_ > 1.0)
+      nextFrameAt_ = now;  // start, or after a stall
     for (int n = 0; n < kMaxCatchUp && nextFrameAt_ <= now; ++n) {
       if (config_.textProtocol)
         Emit(DataSentence(nextFrameAt_), true, out);

@@ -20,23 +20,23 @@ struct Attitude {
 };
 
 struct SimConfig {
-  int model = 0;                // 0 … 13
-  bool textProtocol = false;    // auto output as "$" sentences (else 68 angle frames)
+  int model = 0;              // 0 … 13
+  bool textProtocol = false;  // auto output as "$" sentences (else 68 angle frames)
   std::uint8_t address = 0;
-  int frequencyCode = 0;        // 0 answer output; others stream at the model's rate
-  double autoRateHz = 0;        // > 0: stream at this rate whatever the code says
+  int frequencyCode = 0;  // 0 answer output; others stream at the model's rate
+  double autoRateHz = 0;  // > 0: stream at this rate whatever the code says
   double declination = 0;
-  int installMode = 0;          // 0 horizontal, 1 vertical
-  int workMode = 0;             // 0 … 2
-  bool alarm = false;           // alarm bit of the status byte (models with one)
-  bool still = false;           // hold `attitude` instead of moving
+  int installMode = 0;  // 0 horizontal, 1 vertical
+  int workMode = 0;     // 0 … 2
+  bool alarm = false;   // alarm bit of the status byte (models with one)
+  bool still = false;   // hold `attitude` instead of moving
   Attitude attitude;
   // Faults.
   double noiseBytesPerSecond = 0;  // random bytes between messages
   double badChecksumFraction = 0;  // of everything sent
   int foreignAddress = -1;         // >= 0: some angle frames come from this address
   double foreignFraction = 0.5;
-  bool silent = false;             // receives, never sends
+  bool silent = false;  // receives, never sends
   std::uint32_t seed = 1;
 };
 

@@ -46,9 +46,18 @@ SimOptions ParseSimOptions(int argc, const char* const* argv) {
       options.help = true;
       continue;
     }
-    if (option == "--alarm") { c.alarm = true; continue; }
-    if (option == "--silent") { c.silent = true; continue; }
-    if (option == "--verbose") { options.verbose = true; continue; }
+    if (option == "--alarm") {
+      c.alarm = true;
+      continue;
+    }
+    if (option == "--silent") {
+      c.silent = true;
+      continue;
+    }
+    if (option == "--verbose") {
+      options.verbose = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       bad(option.starts_with("--") ? "needs a value" : "unknown option");
       break;
@@ -64,18 +73,25 @@ SimOptions ParseSimOptions(int argc, const char* const* argv) {
       c.model = SimModelIndex(value);
       if (c.model < 0) bad("a model name (e.g. VNX520) or number 0 to 13");
     } else if (option == "--protocol") {
-      if (value == "68") c.textProtocol = false;
-      else if (value == "nmea" || value == "NMEA0183") c.textProtocol = true;
-      else bad("68 or nmea");
+      if (value == "68")
+        c.textProtocol = false;
+      else if (value == "nmea" || value == "NMEA0183")
+        c.textProtocol = true;
+      else
+        bad("68 or nmea");
     } else if (option == "--address") {
-      if (ParseInt(value, 0, 255, number)) c.address = static_cast<std::uint8_t>(number);
-      else bad("an address 0 to 255");
+      if (ParseInt(value, 0, 255, number))
+        c.address = static_cast<std::uint8_t>(number);
+      else
+        bad("an address 0 to 255");
     } else if (option == "--frequency") {
       if (!ParseInt(value, 0, 255, c.frequencyCode)) bad("a frequency code 0 to 255");
     } else if (option == "--rate") {
-      if (!ParseNumber(value, c.autoRateHz) || c.autoRateHz <= 0 || c.autoRateHz > 10000) bad("a rate in Hz, above 0 and up to 10000");
+      if (!ParseNumber(value, c.autoRateHz) || c.autoRateHz <= 0 || c.autoRateHz > 10000)
+        bad("a rate in Hz, above 0 and up to 10000");
     } else if (option == "--declination") {
-      if (!ParseNumber(value, c.declination) || c.declination < -99.9 || c.declination > 99.9) bad("degrees, -99.9 to 99.9");
+      if (!ParseNumber(value, c.declination) || c.declination < -99.9 || c.declination > 99.9)
+        bad("degrees, -99.9 to 99.9");
     } else if (option == "--install-mode") {
       if (!ParseInt(value, 0, 1, c.installMode)) bad("0 (horizontal) or 1 (vertical)");
     } else if (option == "--work-mode") {
@@ -84,18 +100,25 @@ SimOptions ParseSimOptions(int argc, const char* const* argv) {
       c.still = ParseAttitude(value, c.attitude);
       if (!c.still) bad("pitch,roll,yaw in degrees");
     } else if (option == "--noise") {
-      if (!ParseNumber(value, c.noiseBytesPerSecond) || c.noiseBytesPerSecond < 0) bad("bytes per second");
+      if (!ParseNumber(value, c.noiseBytesPerSecond) || c.noiseBytesPerSecond < 0)
+        bad("bytes per second");
     } else if (option == "--bad-checksum") {
-      if (!ParseNumber(value, c.badChecksumFraction) || c.badChecksumFraction < 0 || c.badChecksumFraction > 1) bad("a fraction 0 to 1");
+      if (!ParseNumber(value, c.badChecksumFraction) || c.badChecksumFraction < 0 ||
+          c.badChecksumFraction > 1)
+        bad("a fraction 0 to 1");
     } else if (option == "--foreign-address") {
       if (!ParseInt(value, 0, 255, c.foreignAddress)) bad("an address 0 to 255");
     } else if (option == "--foreign-fraction") {
-      if (!ParseNumber(value, c.foreignFraction) || c.foreignFraction < 0 || c.foreignFraction > 1) bad("a fraction 0 to 1");
+      if (!ParseNumber(value, c.foreignFraction) || c.foreignFraction < 0 || c.foreignFraction > 1)
+        bad("a fraction 0 to 1");
     } else if (option == "--hangup-after") {
-      if (!ParseNumber(value, options.hangUpAfter) || options.hangUpAfter <= 0) bad("seconds, above 0");
+      if (!ParseNumber(value, options.hangUpAfter) || options.hangUpAfter <= 0)
+        bad("seconds, above 0");
     } else if (option == "--seed") {
-      if (ParseNumber(value, real) && real >= 0 && real < 4294967296.0) c.seed = static_cast<std::uint32_t>(real);
-      else bad("a whole number");
+      if (ParseNumber(value, real) && real >= 0 && real < 4294967296.0)
+        c.seed = static_cast<std::uint32_t>(real);
+      else
+        bad("a whole number");
     } else {
       options.error = std::string(option) + ": unknown option";
     }

@@ -11,8 +11,11 @@
 namespace orvane::sim {
 
 CSimRunner::CSimRunner(CSimModule& module, CPseudoTerminal& terminal, double hangUpAfter)
-    : module_(module), terminal_(terminal), hangUpAfter_(hangUpAfter),
-      wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), start_(std::chrono::steady_clock::now()) {}
+    : module_(module),
+      terminal_(terminal),
+      hangUpAfter_(hangUpAfter),
+      wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      start_(std::chrono::steady_clock::now()) {}
 
 CSimRunner::~CSimRunner() {
   Stop();
@@ -67,7 +70,8 @@ void CSimRunner::HangUp() {
 
 bool CSimRunner::WaitHungUp(double seconds) {
   std::unique_lock lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return hungUp_.load(); });
+  return changed_.wait_for(lock, std::chrono::duration<double>(seconds),
+                           [&] { return hungUp_.load(); });
 }
 
 void CSimRunner::Send(const std::string& bytes) {

@@ -52,11 +52,16 @@ TEST_F(PortListTest, PortNumbersMapToLinksThenStandardDeviceNames) {
     int com;
     std::string path;
   } cases[] = {
-      {1, (dev / "ttyS0").string()},    {32, (dev / "ttyS31").string()},
-      {33, (dev / "ttyUSB0").string()}, {64, (dev / "ttyUSB31").string()},
-      {65, (dev / "ttyACM0").string()}, {70, (dev / "ttyACM5").string()},
-      {5, (links / "COM5").string()},   {40, "/dev/custom0"},
-      {0, ""},                          {-3, ""},
+      {1, (dev / "ttyS0").string()},
+      {32, (dev / "ttyS31").string()},
+      {33, (dev / "ttyUSB0").string()},
+      {64, (dev / "ttyUSB31").string()},
+      {65, (dev / "ttyACM0").string()},
+      {70, (dev / "ttyACM5").string()},
+      {5, (links / "COM5").string()},
+      {40, "/dev/custom0"},
+      {0, ""},
+      {-3, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ports.DevicePath(c.com), c.path) << c.com;
 }
@@ -72,8 +77,9 @@ TEST_F(PortListTest, ListsLinksThenUsbAcmAndRealUartsSkippingDeadLinks) {
   Link(12, dev / "pts3");
   Link(9, dev / "gone");  // the device went away
   Device("ttyS2");        // no type at all
-  const std::vector<std::string> expected = {"COM12 (pts3)", "COM33 (ttyUSB0)", "COM34 (ttyUSB1)",
-                                             "COM65 (ttyACM0)", "COM1 (ttyS0)", "COM4 (ttyS3)"};
+  const std::vector<std::string> expected = {"COM12 (pts3)",    "COM33 (ttyUSB0)",
+                                             "COM34 (ttyUSB1)", "COM65 (ttyACM0)",
+                                             "COM1 (ttyS0)",    "COM4 (ttyS3)"};
   EXPECT_EQ(Texts(), expected);
 }
 
@@ -122,9 +128,16 @@ TEST(ParseComNumber, ReadsTheNumberAfterTheFirstThreeCharacters) {
   const struct {
     const char* text;
     int number;
-  } cases[] = {{"COM12 (ttyS11)", 12}, {"COM33 (ttyUSB0)", 33}, {"COM1", 1}, {"COM255", 255},
-               {"COM", 0},             {"CO", 0},               {"", 0},     {"COMx", 0},
-               {"COM-3", 0},           {"COM 7", 7}};
+  } cases[] = {{"COM12 (ttyS11)", 12},
+               {"COM33 (ttyUSB0)", 33},
+               {"COM1", 1},
+               {"COM255", 255},
+               {"COM", 0},
+               {"CO", 0},
+               {"", 0},
+               {"COMx", 0},
+               {"COM-3", 0},
+               {"COM 7", 7}};
   for (const auto& c : cases) EXPECT_EQ(ParseComNumber(c.text), c.number) << c.text;
 }
 

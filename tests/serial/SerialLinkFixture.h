@@ -39,8 +39,7 @@ class SerialLinkTest : public ::testing::Test {
   void SetUp() override {
     ui.SetHandler([this](UiMessage message, std::uintptr_t w, std::intptr_t l) -> std::intptr_t {
       const auto* info = reinterpret_cast<const RxChunkInfo*>(l);
-      chunks.push_back({message,
-                        std::string(reinterpret_cast<const char*>(w), info->byteCount),
+      chunks.push_back({message, std::string(reinterpret_cast<const char*>(w), info->byteCount),
                         info->portNumber, state.protocolKind.load()});
       if (onChunk) onChunk();
       return 1;
@@ -51,9 +50,10 @@ class SerialLinkTest : public ::testing::Test {
   std::unique_ptr<CSerialPort> MakePort(AppState& appState) {
     auto engine = std::make_unique<CSerialPort>(appState, ui);
     engine->Ports().SetRoots({root.Path()});
-    engine->SetPromptHandler([this](const std::string& text, const std::string& caption, PromptIcon) {
-      prompts.push_back({text, caption});
-    });
+    engine->SetPromptHandler(
+        [this](const std::string& text, const std::string& caption, PromptIcon) {
+          prompts.push_back({text, caption});
+        });
     return engine;
   }
 

@@ -18,8 +18,8 @@ TEST_F(SerialLinkTest, OpenSetsRawEightBitLineAtEachBaudRate) {
   const struct {
     int baud;
     speed_t code;
-  } cases[] = {{2400, B2400}, {4800, B4800}, {9600, B9600}, {19200, B19200}, {38400, B38400},
-               {115200, B115200}};
+  } cases[] = {{2400, B2400},   {4800, B4800},   {9600, B9600},
+               {19200, B19200}, {38400, B38400}, {115200, B115200}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.baud);
     ASSERT_TRUE(OpenPort(kCom, c.baud, 'N'));
@@ -59,8 +59,8 @@ TEST_F(SerialLinkTest, QueriesReachTheModuleAndItsRepliesComeBackAsChunks) {
   ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
 
   Write(sim::Frame68(0, 0x04));
-  const std::string angles = sim::Frame68(
-      0, 0x84, sim::BcdAngle(10.0) + sim::BcdAngle(180.05) + sim::BcdAngle(359.99));
+  const std::string angles =
+      sim::Frame68(0, 0x84, sim::BcdAngle(10.0) + sim::BcdAngle(180.05) + sim::BcdAngle(359.99));
   ASSERT_TRUE(WaitFor([&] { return AllReceived() == angles; })) << ToHex(AllReceived());
 
   chunks.clear();
@@ -113,7 +113,7 @@ TEST_F(SerialLinkTest, EachChunkGoesOutUnderTheProtocolSelectedWhenItIsDelivered
   // Switch the protocol inside every handler, while data keeps flowing.
   onChunk = [&] {
     state.protocolKind = state.protocolKind.load() == ProtocolKind::Text ? ProtocolKind::Frame68
-                                                                          : ProtocolKind::Text;
+                                                                         : ProtocolKind::Text;
   };
   ASSERT_TRUE(WaitFor([&] { return chunks.size() >= 20; }));
   int text = 0;
@@ -246,7 +246,9 @@ TEST_F(SerialLinkTest, AFailedConfigurationCallIsReportedOnceAndThePortStaysOpen
     EXPECT_TRUE(port->IsOpen());
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].caption, "Application Error");
-    EXPECT_EQ(prompts[0].text.rfind(std::string("WARNING:  ") + c.call + " Failed with the following error: \n", 0), 0u)
+    EXPECT_EQ(prompts[0].text.rfind(
+                  std::string("WARNING:  ") + c.call + " Failed with the following error: \n", 0),
+              0u)
         << prompts[0].text;
     EXPECT_NE(prompts[0].text.find("\nPort: " + std::to_string(c.com) + "\n"), std::string::npos);
     port->Close();

@@ -11,8 +11,9 @@ namespace orvane {
 namespace {
 
 TEST(SerialTexts, ApiFailureHasTheFixedLayout) {
-  EXPECT_EQ(FormatApiFailure("SetCommState()", "Invalid argument", 12),
-            "WARNING:  SetCommState() Failed with the following error: \nInvalid argument\nPort: 12\n");
+  EXPECT_EQ(
+      FormatApiFailure("SetCommState()", "Invalid argument", 12),
+      "WARNING:  SetCommState() Failed with the following error: \nInvalid argument\nPort: 12\n");
 }
 
 TEST(SerialTexts, ALongSystemTextIsCutAt199Bytes) {
@@ -36,7 +37,8 @@ TEST(SerialTexts, AccessDeniedBoxesUseTheFullWidthComma) {
     const char* text;
     const char* caption;
   } cases[] = {
-      {SerialOperation::EventWait, "COM5 ERROR_ACCESS_DENIED\xEF\xBC\x8CWaitCommEvent() Error Code:13",
+      {SerialOperation::EventWait,
+       "COM5 ERROR_ACCESS_DENIED\xEF\xBC\x8CWaitCommEvent() Error Code:13",
        "COM WaitCommEvent Error"},
       {SerialOperation::Read, "COM5 ERROR_ACCESS_DENIED\xEF\xBC\x8CReadFile() Error Code:13",
        "COM ReadFile Error"},
@@ -54,9 +56,10 @@ TEST(SerialTexts, ParityLettersMapInEitherCaseAndOthersMeanNone) {
   const struct {
     char letter;
     Parity parity;
-  } cases[] = {{'N', Parity::None}, {'O', Parity::Odd},   {'E', Parity::Even}, {'M', Parity::Mark},
-               {'S', Parity::Space}, {'n', Parity::None}, {'o', Parity::Odd},  {'e', Parity::Even},
-               {'m', Parity::Mark},  {'s', Parity::Space}, {'X', Parity::None}, {'\0', Parity::None},
+  } cases[] = {{'N', Parity::None},  {'O', Parity::Odd},   {'E', Parity::Even},
+               {'M', Parity::Mark},  {'S', Parity::Space}, {'n', Parity::None},
+               {'o', Parity::Odd},   {'e', Parity::Even},  {'m', Parity::Mark},
+               {'s', Parity::Space}, {'X', Parity::None},  {'\0', Parity::None},
                {'1', Parity::None}};
   for (const auto& c : cases) EXPECT_EQ(ParityFromLetter(c.letter), c.parity) << c.letter;
 }
@@ -66,11 +69,16 @@ TEST(SerialTexts, ErrorCodesFallIntoTheEngineErrorTable) {
   const struct {
     int error;
     ErrorClass kind;
-  } cases[] = {{EINTR, ErrorClass::Retry},         {EAGAIN, ErrorClass::WouldBlock},
-               {EINVAL, ErrorClass::InvalidParameter}, {EACCES, ErrorClass::AccessDenied},
-               {EPERM, ErrorClass::AccessDenied},  {EBADF, ErrorClass::BadHandle},
-               {EIO, ErrorClass::DeviceGone},      {ENXIO, ErrorClass::DeviceGone},
-               {ENODEV, ErrorClass::DeviceGone},   {ENOMEM, ErrorClass::Other}};
+  } cases[] = {{EINTR, ErrorClass::Retry},
+               {EAGAIN, ErrorClass::WouldBlock},
+               {EINVAL, ErrorClass::InvalidParameter},
+               {EACCES, ErrorClass::AccessDenied},
+               {EPERM, ErrorClass::AccessDenied},
+               {EBADF, ErrorClass::BadHandle},
+               {EIO, ErrorClass::DeviceGone},
+               {ENXIO, ErrorClass::DeviceGone},
+               {ENODEV, ErrorClass::DeviceGone},
+               {ENOMEM, ErrorClass::Other}};
   for (const auto& c : cases) EXPECT_EQ(serialdev::ClassifyError(c.error), c.kind) << c.error;
 }
 

@@ -46,7 +46,12 @@ TEST(SimModule, AnswersQueriesInTheReplyClassOfEachCommand) {
        HexBytes("68 0D 00 84 00 10 00 01 80 05 03 59 99 1C")},
       {"angles, roll first", Still(1), HexBytes("68 04 00 04 08"),
        HexBytes("68 0D 00 84 01 80 05 00 10 00 03 59 99 1C")},
-      {"declination", [] { auto c = Still(); c.declination = -5.7; return c; }(),
+      {"declination",
+       [] {
+         auto c = Still();
+         c.declination = -5.7;
+         return c;
+       }(),
        HexBytes("68 04 00 07 0B"), HexBytes("68 06 00 87 10 57 F4")},
       {"stop calibration, sampling model", Still(8), HexBytes("68 04 00 09 0D"),
        HexBytes("68 08 00 89 00 3C 39 35 3B")},
@@ -54,7 +59,12 @@ TEST(SimModule, AnswersQueriesInTheReplyClassOfEachCommand) {
        HexBytes("68 04 00 89 8D")},
       {"install mode 0, sampling model", Still(9), HexBytes("68 04 00 41 45"),
        HexBytes("68 05 00 C1 00 C6")},
-      {"install mode 1, sampling model", [] { auto c = Still(9); c.installMode = 1; return c; }(),
+      {"install mode 1, sampling model",
+       [] {
+         auto c = Still(9);
+         c.installMode = 1;
+         return c;
+       }(),
        HexBytes("68 04 00 41 45"), HexBytes("68 05 00 C1 01 C7")},
       {"0x41 starts calibration elsewhere", Still(5), HexBytes("68 04 00 41 45"),
        HexBytes("68 04 00 C1 C5")},
@@ -71,12 +81,15 @@ TEST(SimModule, AnswersQueriesInTheReplyClassOfEachCommand) {
 }
 
 TEST(SimModule, AcknowledgesEverySettingsAndCalibrationCommand) {
-  for (int command : {0x06, 0x08, 0x0A, 0x0B, 0x0C, 0x0E, 0x0F, 0x10, 0x2A, 0x42, 0x43, 0x44,
-                      0x50, 0x51, 0x52, 0x53, 0x5A}) {
+  for (int command : {0x06, 0x08, 0x0A, 0x0B, 0x0C, 0x0E, 0x0F, 0x10, 0x2A, 0x42, 0x43, 0x44, 0x50,
+                      0x51, 0x52, 0x53, 0x5A}) {
     CSimModule module(Still(0));
-    const std::string data = command == 0x0E ? "\xAA" : command == 0x06 ? std::string("\x00\x12", 2) : "\x01";
+    const std::string data = command == 0x0E   ? "\xAA"
+                             : command == 0x06 ? std::string("\x00\x12", 2)
+                                               : "\x01";
     const std::string reply = Ask(module, Frame68(0, static_cast<std::uint8_t>(command), data));
-    EXPECT_EQ(ToHex(reply), ToHex(Frame68(0, static_cast<std::uint8_t>(command | 0x80)))) << command;
+    EXPECT_EQ(ToHex(reply), ToHex(Frame68(0, static_cast<std::uint8_t>(command | 0x80))))
+        << command;
   }
 }
 
@@ -125,8 +138,8 @@ TEST(SimModule, StreamsAtTheRateOfItsFrequencyCode) {
     bool text;
     int code;
     int perSecond;
-  } cases[] = {{0, false, 0, 0},  {0, false, 1, 20},  {0, false, 5, 50}, {2, false, 6, 100},
-               {0, true, 11, 300}, {13, false, 2, 15}};
+  } cases[] = {{0, false, 0, 0},   {0, false, 1, 20},  {0, false, 5, 50},
+               {2, false, 6, 100}, {0, true, 11, 300}, {13, false, 2, 15}};
   for (const auto& c : cases) {
     SimConfig config = Still(c.model);
     config.textProtocol = c.text;
@@ -157,10 +170,10 @@ TEST(SimModule, RepliesToTextCommandsWithCheckedSentences) {
   const struct {
     std::string command;
     bool answered;
-  } cases[] = {{"#F33.4=0*51\r\n", true},      {"#F2FE.2=1*67\r\n", true},
+  } cases[] = {{"#F33.4=0*51\r\n", true},         {"#F2FE.2=1*67\r\n", true},
                {Sentence('#', "BA4H=32T"), true}, {Sentence('#', "BAD=99999999999"), true},
-               {"#BAD=11*7A\r\n", true},
-               {"$PSILSET,S,2*25\r\n", true},   {"#F33.4=0*52\r\n", false}};
+               {"#BAD=11*7A\r\n", true},          {"$PSILSET,S,2*25\r\n", true},
+               {"#F33.4=0*52\r\n", false}};
   for (const auto& c : cases) {
     const auto replies = Split(Ask(module, c.command));
     if (!c.answered) {
@@ -242,7 +255,10 @@ TEST(SimWire, PackedDecimalsFollowTheModuleFormat) {
   const struct {
     double degrees;
     const char* bytes;
-  } angles[] = {{0, "00 00 00"}, {-0.01, "10 00 01"}, {359.99, "03 59 99"}, {-12.34, "10 12 34"},
+  } angles[] = {{0, "00 00 00"},
+                {-0.01, "10 00 01"},
+                {359.99, "03 59 99"},
+                {-12.34, "10 12 34"},
                 {1000.5, "09 99 99"}};
   for (const auto& a : angles) EXPECT_EQ(ToHex(BcdAngle(a.degrees)), a.bytes) << a.degrees;
   EXPECT_EQ(ToHex(BcdDeclination(-5.7)), "10 57");

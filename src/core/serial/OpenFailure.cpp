@@ -16,8 +16,9 @@ OpenFailure DescribeOpenFailure(int portNumber, const std::string& path,
       break;
     case OpenError::Busy:
       failure.reason = OpenFailure::Reason::Busy;
-      failure.text = port + ": the port is in use by another program. Close that program "
-                            "or choose another port.";
+      failure.text = port +
+                     ": the port is in use by another program. Close that program "
+                     "or choose another port.";
       break;
     case OpenError::AccessDenied:
       failure.reason = OpenFailure::Reason::PermissionDenied;
@@ -33,8 +34,8 @@ OpenFailure DescribeOpenFailure(int portNumber, const std::string& path,
     case OpenError::Other:
     case OpenError::None:
       failure.reason = OpenFailure::Reason::Other;
-      failure.text = port + ": the port could not be opened: " +
-                     serialdev::ErrorText(outcome.error) + ".";
+      failure.text =
+          port + ": the port could not be opened: " + serialdev::ErrorText(outcome.error) + ".";
       break;
   }
   return failure;

@@ -67,7 +67,8 @@ std::vector<PortEntry> CPortList::Enumerate() const {
 
   for (const Family& family : {kFamilies[1], kFamilies[2]}) {
     for (int k : portscan::DeviceIndexes(roots_.devRoot, family.prefix, family.count))
-      add(family.firstCom + k, (roots_.devRoot / (std::string(family.prefix) + std::to_string(k))).string());
+      add(family.firstCom + k,
+          (roots_.devRoot / (std::string(family.prefix) + std::to_string(k))).string());
   }
   for (int k : portscan::DeviceIndexes(roots_.devRoot, kFamilies[0].prefix, kFamilies[0].count)) {
     if (portscan::IsRealUart(roots_.sysRoot, k))

@@ -58,7 +58,7 @@ OpenError OpenErrorOf(int error) {
     case ENXIO:
     case ENOTDIR:
       return OpenError::NotFound;
-    case EBUSY:         // another opener set the terminal's exclusive mode
+    case EBUSY:        // another opener set the terminal's exclusive mode
     case EWOULDBLOCK:  // another opener holds the lock
       return OpenError::Busy;
     case EACCES:
@@ -102,8 +102,8 @@ bool SpeedCode(int baudRate, speed_t* code) {
   static const struct {
     int rate;
     speed_t code;
-  } kSpeeds[] = {{1200, B1200},     {2400, B2400},     {4800, B4800},   {9600, B9600},
-                 {19200, B19200},   {38400, B38400},   {57600, B57600}, {115200, B115200},
+  } kSpeeds[] = {{1200, B1200},     {2400, B2400},     {4800, B4800},    {9600, B9600},
+                 {19200, B19200},   {38400, B38400},   {57600, B57600},  {115200, B115200},
                  {230400, B230400}, {460800, B460800}, {921600, B921600}};
   for (const auto& speed : kSpeeds) {
     if (speed.rate == baudRate) {

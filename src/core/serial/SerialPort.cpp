@@ -38,9 +38,8 @@ bool CSerialPort::Open() {
   if (!shutdownEvent_) shutdownEvent_ = CWakeEvent::Create();
   if (!writeEvent_) writeEvent_ = CWakeEvent::Create();
   if (!shutdownEvent_ || !writeEvent_) {
-    lastFailure_ = NoPortFailure(state_.lineSettings.portNumber);
     lastFailure_.reason = OpenFailure::Reason::Other;
-    lastFailure_.text = "The serial engine could not create its events.";
+    lastFailure_.text = "The serial port cannot be used: the system has no events left.";
     return false;
   }
   shutdownEvent_->Reset();
@@ -65,8 +64,7 @@ bool CSerialPort::Open() {
   const OpenOutcome opened = OpenDevice(path);
   if (opened.handle < 0) {
     lock.unlock();
-    lastFailure_ = DescribeOpenFailure(portNumber_, ResolvedPath(path), opened,
-                                       DeviceGroup(path));
+    lastFailure_ = DescribeOpenFailure(portNumber_, ResolvedPath(path), opened, DeviceGroup(path));
     return false;
   }
   handle_ = opened.handle;
@@ -117,7 +115,8 @@ void CSerialPort::StopReader() {
     const bool onUiThread = ui_.IsUiThread();
     do {
       shutdownEvent_->Signal();
-      if (!(onUiThread && ui_.PumpOnce())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!(onUiThread && ui_.PumpOnce()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     } while (readerAlive_.load());
   }
   if (reader_.joinable()) reader_.join();

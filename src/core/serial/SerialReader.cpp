@@ -154,7 +154,8 @@ void CSerialPort::WritePending() {
         break;
       }
       started = true;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (left.count() <= 0 ||
           !WaitForOutputRoom(*shutdownEvent_, handle, static_cast<int>(left.count())))
         break;  // time is up or shutdown: the rest is dropped
@@ -170,9 +171,11 @@ void CSerialPort::WritePending() {
 
 void CSerialPort::WaitForOutputSent(int handle, Clock::time_point deadline) {
   while (OutputQueued(handle) > 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return;
-    if (WaitForShutdown(*shutdownEvent_, std::min<int>(kOutputPollMs, static_cast<int>(left.count()))))
+    if (WaitForShutdown(*shutdownEvent_,
+                        std::min<int>(kOutputPollMs, static_cast<int>(left.count()))))
       return;
   }
 }
