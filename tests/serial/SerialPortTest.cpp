@@ -211,6 +211,7 @@ TEST_F(SerialLinkTest, MissingDevicesFailWithAClearReasonAndNoBox) {
     const char* words;
   } cases[] = {
       {kCom, OpenFailure::Reason::NotFound, "does not exist"},  // dangling link
+      {64, OpenFailure::Reason::NotFound, "/dev/ttyUSB31"},     // no such adapter
       {0, OpenFailure::Reason::NoPort, "COM0"},
   };
   for (const auto& c : cases) {
