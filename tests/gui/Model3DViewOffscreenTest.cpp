@@ -81,7 +81,7 @@ class Model3DViewOffscreenTest : public QObject {
         C3DModel view(state, loop);
         // The model loads either way; a missing file leaves it empty and nothing else.
         QCOMPARE(state.model3D.objects.size(), std::size_t(withModel ? 4 : 0));
-        QVERIFY(!view.Surface());
+        QVERIFY(!view.HasOpenGL());
         QVERIFY(view.findChildren<QOpenGLWidget*>().isEmpty());
         QVERIFY(view.Host().IsTimerRunning(C3DModel::TIMER_REDRAW));
         view.resize(200, 100);
@@ -104,7 +104,7 @@ class Model3DViewOffscreenTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(h.dialog.get()));
     auto* view = qobject_cast<C3DModel*>(h.dialog->View3D());
     QVERIFY(view);
-    QVERIFY(!view->Surface());
+    QVERIFY(!view->HasOpenGL());
     QVERIFY(h.dialog->findChildren<QOpenGLWidget*>().isEmpty());
     QVERIFY(view->isVisible());
     // Its timer runs from creation and the ticks follow the reading.

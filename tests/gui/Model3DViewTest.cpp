@@ -3,7 +3,6 @@
 // while the main window is the active window.
 
 #include <QApplication>
-#include <QOpenGLWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -141,7 +140,7 @@ struct ViewFixture {
     state.deviceModel = model;
     state.attitudeReading = reading;
     view->Tick();
-    return view->Surface()->grabFramebuffer();
+    return view->RenderFrame();
   }
 };
 
@@ -154,7 +153,7 @@ class Model3DViewTest : public QObject {
   void theShippedModelIsDrawnLitInTheObjectColoursOnWhite() {
     ViewFixture f;
     QVERIFY(C3DModel::OpenGLAvailable());
-    QVERIFY(f.view->Surface());
+    QVERIFY(f.view->HasOpenGL());
     QCOMPARE(f.state.model3D.objects.size(), std::size_t(kShippedObjects));
     const QSize size(640, 480);
     f.view->resize(size);
@@ -176,6 +175,9 @@ class Model3DViewTest : public QObject {
              qPrintable(QString::number(objects[kConnector].count)));
     const QRgb centre = image.pixel(objects[kConnector].centroid.toPoint());
     QVERIFY(Explain(centre).object == kConnector && Explain(centre).k > 0.8);
+    // What the view paints is that frame.
+    QCOMPARE(f.view->grab().toImage().convertToFormat(QImage::Format_RGB32),
+             image.convertToFormat(QImage::Format_RGB32));
   }
 
   // Each case: where the camera maths puts the board and the arrow, the frame shows them.
@@ -204,7 +206,7 @@ class Model3DViewTest : public QObject {
     QImage rest;
     for (const auto& c : cases) {
       f.view->resize(c.size);
-      QTRY_COMPARE(f.view->Surface()->size(), c.size);
+      QTRY_COMPARE(f.view->size(), c.size);
       const QImage image = f.Frame(c.model, c.reading);
       if (rest.isNull()) rest = image;
       const scene::Angles angles = scene::RotationFor(c.model, c.reading);
@@ -257,7 +259,7 @@ class Model3DViewTest : public QObject {
     f.view->resize(400, 0);
     QCoreApplication::processEvents();
     f.view->resize(400, 300);
-    QTRY_COMPARE(f.view->Surface()->size(), QSize(400, 300));
+    QTRY_COMPARE(f.view->size(), QSize(400, 300));
     QCOMPARE(f.Frame(5, {0, 0, 90}), before);
   }
 
@@ -265,7 +267,7 @@ class Model3DViewTest : public QObject {
     MainWindowHarness h(Language::English);
     auto* view = qobject_cast<C3DModel*>(h.dialog->View3D());
     QVERIFY(view);
-    QVERIFY(view->Surface());
+    QVERIFY(view->HasOpenGL());
     h.dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.dialog.get()));
     // Whatever focus the X server hands out arrives first; from here on activation comes
@@ -277,28 +279,29 @@ class Model3DViewTest : public QObject {
     QApplication::setActiveWindow(h.dialog.get());  // sends ActivationChange, WindowActivate
     QVERIFY(view->Host().IsTimerRunning(C3DModel::TIMER_REDRAW));
     QTRY_COMPARE_WITH_TIMEOUT(view->Angles().y, -45.0, 5000);
-    int frames = view->Surface()->FrameCount();
-    QTRY_VERIFY_WITH_TIMEOUT(view->Surface()->FrameCount() >= frames + 3, 5000);
+    int frames = view->FrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(view->FrameCount() >= frames + 3, 5000);
 
     QApplication::setActiveWindow(nullptr);  // ActivationChange, WindowDeactivate
     QVERIFY(!h.dialog->isActiveWindow());
     QVERIFY(!view->Host().IsTimerRunning(C3DModel::TIMER_REDRAW));
     QTest::qWait(200);  // repaints the deactivation itself causes
     const int ticks = view->TickCount();
-    frames = view->Surface()->FrameCount();
+    frames = view->FrameCount();
     h.state.attitudeReading = {0, 0, 120};
     QTest::qWait(1000);
     QCOMPARE(view->TickCount(), ticks);
-    QCOMPARE(view->Surface()->FrameCount(), frames);
+    QCOMPARE(view->FrameCount(), frames);
     QCOMPARE(view->Angles().y, -45.0);
-    // A repaint while inactive still shows the last attitude.
-    view->Surface()->grabFramebuffer();
+    // A repaint while inactive shows the last frame again.
+    view->repaint();
+    QCOMPARE(view->FrameCount(), frames);
     QCOMPARE(view->Angles().y, -45.0);
 
     QApplication::setActiveWindow(h.dialog.get());
     QTRY_COMPARE_WITH_TIMEOUT(view->Angles().y, -120.0, 5000);
-    frames = view->Surface()->FrameCount();
-    QTRY_VERIFY_WITH_TIMEOUT(view->Surface()->FrameCount() >= frames + 3, 5000);
+    frames = view->FrameCount();
+    QTRY_VERIFY_WITH_TIMEOUT(view->FrameCount() >= frames + 3, 5000);
   }
 };
 

@@ -3,8 +3,10 @@
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
-#include <QVBoxLayout>
+#include <QOpenGLFramebufferObject>
+#include <QPainter>
 
+#include <GL/gl.h>
 #include <GL/glu.h>
 
 #include "view/Load3DS.h"
@@ -12,24 +14,58 @@
 namespace orvane {
 
 // ---------------------------------------------------------------------------------------
-// The surface
+// The renderer
 
-CModelGLWidget::CModelGLWidget(const Model3D& model, const scene::Angles& angles,
-                               QWidget* parent)
-    : QOpenGLWidget(parent), model_(model), angles_(angles) {
-  setFormat(C3DModel::ViewFormat());
+CModelRenderer::CModelRenderer() {
+  auto context = std::make_unique<QOpenGLContext>();
+  context->setFormat(C3DModel::ViewFormat());
+  if (!context->create() || context->isOpenGLES()) return;
+  surface_ = std::make_unique<QOffscreenSurface>();
+  surface_->setFormat(context->format());
+  surface_->create();
+  if (!surface_->isValid()) return;
+  context_ = std::move(context);
 }
 
-void CModelGLWidget::initializeGL() {
+CModelRenderer::~CModelRenderer() {
+  // The framebuffer's names belong to the context: free them while it is current.
+  if (context_ && context_->makeCurrent(surface_.get())) {
+    framebuffer_.reset();
+    context_->doneCurrent();
+  }
+}
+
+QSurfaceFormat CModelRenderer::ContextFormat() const {
+  return context_ ? context_->format() : QSurfaceFormat();
+}
+
+bool CModelRenderer::Begin(QSize pixels) {
+  if (!context_ || pixels.isEmpty() || !context_->makeCurrent(surface_.get())) return false;
+  if (!sceneSetUp_) {
+    SetUpScene();
+    sceneSetUp_ = true;
+  }
+  if (!framebuffer_ || framebuffer_->size() != pixels) {
+    // Colour without alpha, as the pixel format asks, and a depth buffer.
+    framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(
+        pixels, QOpenGLFramebufferObject::Depth, GL_TEXTURE_2D, GL_RGB8);
+    if (!framebuffer_->isValid()) {
+      framebuffer_.reset();
+      return false;
+    }
+    framebuffer_->bind();
+    SetProjection(pixels);
+  }
+  return framebuffer_->bind();
+}
+
+void CModelRenderer::SetUpScene() {
   glShadeModel(GL_SMOOTH);
   glClearColor(1.0f, 1.0f, 1.0f, 0.0f);
   glClearDepth(1.0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-
-  SetProjection(width(), height());
 
   // The diffuse colour of front faces follows glColor, so each object shows its own colour.
   glColorMaterial(GL_FRONT, GL_DIFFUSE);
@@ -37,6 +73,8 @@ void CModelGLWidget::initializeGL() {
 
   // Set while the model-view matrix is the identity: the light stays put relative to the
   // camera however the model turns.
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
   const GLfloat position[] = {1.0f, 1.0f, 1.0f, 1.0f};
   const GLfloat ambient[] = {0.5f, 0.5f, 0.5f, 1.0f};
   const GLfloat diffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -47,39 +85,38 @@ void CModelGLWidget::initializeGL() {
   glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
   glEnable(GL_LIGHT0);
   glEnable(GL_LIGHTING);
-  glEnable(GL_DEPTH_TEST);
 }
 
-void CModelGLWidget::SetProjection(int w, int h) {
-  const qreal ratio = devicePixelRatioF();
-  glViewport(0, 0, static_cast<GLsizei>(w * ratio), static_cast<GLsizei>(h * ratio));
+// The same 40° vertical field of view at any size; the aspect follows the window.
+void CModelRenderer::SetProjection(QSize pixels) {
+  glViewport(0, 0, pixels.width(), pixels.height());
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  gluPerspective(scene::kFieldOfViewDeg, static_cast<GLdouble>(scene::AspectRatio(w, h)),
+  gluPerspective(scene::kFieldOfViewDeg,
+                 static_cast<GLdouble>(scene::AspectRatio(pixels.width(), pixels.height())),
                  scene::kNearPlane, scene::kFarPlane);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
 
-void CModelGLWidget::resizeGL(int w, int h) { SetProjection(w, h); }
-
-void CModelGLWidget::paintGL() {
-  RenderScene();
-  ++frames_;
+bool CModelRenderer::Draw(QSize pixels, const Model3D& model, const scene::Angles& angles) {
+  if (!Begin(pixels)) return false;
+  RenderScene(model, angles);
+  return true;
 }
 
-void CModelGLWidget::RenderScene() {
+void CModelRenderer::RenderScene(const Model3D& model, const scene::Angles& angles) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glTranslatef(0.0f, 0.0f, -scene::kModelDistance);
-  // T · Ry · Rx · Rz: the heading turns the model about the vertical axis last seen.
-  glRotatef(static_cast<float>(angles_.y), 0.0f, 1.0f, 0.0f);
-  glRotatef(static_cast<float>(angles_.x), 1.0f, 0.0f, 0.0f);
-  glRotatef(static_cast<float>(angles_.z), 0.0f, 0.0f, 1.0f);
+  // T · Ry · Rx · Rz: the heading turns the model about the vertical axis last.
+  glRotatef(static_cast<float>(angles.y), 0.0f, 1.0f, 0.0f);
+  glRotatef(static_cast<float>(angles.x), 1.0f, 0.0f, 0.0f);
+  glRotatef(static_cast<float>(angles.z), 0.0f, 0.0f, 1.0f);
 
-  for (std::size_t i = 0; i < model_.objects.size(); ++i) {
-    const Model3DObject& object = model_.objects[i];
+  for (std::size_t i = 0; i < model.objects.size(); ++i) {
+    const Model3DObject& object = model.objects[i];
     if (object.textured) {
       glEnable(GL_TEXTURE_2D);
       glBindTexture(GL_TEXTURE_2D, scene::TextureFor(textures_, object.materialIndex));
@@ -103,6 +140,11 @@ void CModelGLWidget::RenderScene() {
     }
     glEnd();
   }
+}
+
+QImage CModelRenderer::ReadFrame() {
+  if (!framebuffer_ || !context_->makeCurrent(surface_.get())) return {};
+  return framebuffer_->toImage();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -129,18 +171,13 @@ bool C3DModel::OpenGLAvailable() {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
       return false;
-    QOpenGLContext context;
-    context.setFormat(ViewFormat());
-    if (!context.create() || context.isOpenGLES()) return false;
-    QOffscreenSurface surface;
-    surface.setFormat(context.format());
-    surface.create();
-    if (!surface.isValid() || !context.makeCurrent(&surface)) return false;
-    const QSurfaceFormat got = context.format();
-    context.doneCurrent();
+    CModelRenderer probe;
+    if (!probe.IsValid()) return false;
     // A core profile from 3.2 on has no fixed-function pipeline.
-    return got.profile() != QSurfaceFormat::CoreProfile ||
-           got.version() < qMakePair(3, 2);
+    const QSurfaceFormat got = probe.ContextFormat();
+    if (got.profile() == QSurfaceFormat::CoreProfile && got.version() >= qMakePair(3, 2))
+      return false;
+    return probe.Draw(QSize(1, 1), Model3D{}, scene::Angles{});
   }();
   return available;
 }
@@ -150,22 +187,57 @@ C3DModel::C3DModel(AppState& state, CEventLoop& loop, QWidget* parent)
   // Loaded once; a model that did not load has no objects and the view shows white only.
   Load3DS(kModelFile, state_.model3D);
   angles_ = scene::RotationFor(state_.deviceModel.load(), state_.attitudeReading);
-
   if (OpenGLAvailable()) {
-    surface_ = new CModelGLWidget(state_.model3D, angles_, this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(surface_);
+    renderer_ = std::make_unique<CModelRenderer>();
+    if (!renderer_->IsValid()) renderer_.reset();
   }
+  // The frame covers the whole view: nothing needs erasing under it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 
   Host().SetTimerHandler([this](int) { Tick(); });
   Host().StartTimer(TIMER_REDRAW, kRedrawPeriodMs);
 }
 
+C3DModel::~C3DModel() = default;
+
 void C3DModel::Tick() {
   ++ticks_;
   angles_ = scene::RotationFor(state_.deviceModel.load(), state_.attitudeReading);
-  if (surface_) surface_->update();
+  stale_ = true;
+  update();
+}
+
+QSize C3DModel::PixelSize() const { return size() * devicePixelRatio(); }
+
+QImage C3DModel::RenderFrame() {
+  QImage frame;
+  if (renderer_ && renderer_->Draw(PixelSize(), state_.model3D, angles_))
+    frame = renderer_->ReadFrame();
+  if (frame.isNull()) {
+    frame = QImage(PixelSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    frame.fill(Qt::white);
+  }
+  frame.setDevicePixelRatio(devicePixelRatio());
+  ++frames_;
+  return frame;
+}
+
+void C3DModel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (!renderer_) {
+    painter.fillRect(rect(), Qt::white);
+    return;
+  }
+  if (stale_ || frame_.size() != PixelSize()) {
+    frame_ = RenderFrame();
+    stale_ = false;
+  }
+  painter.drawImage(QPoint(0, 0), frame_);
+}
+
+void C3DModel::resizeEvent(QResizeEvent* event) {
+  CPageWindow::resizeEvent(event);
+  stale_ = true;
 }
 
 }  // namespace orvane

@@ -1,47 +1,66 @@
 #pragma once
 // The 3D view: the module's model, lit, turned by the latest reading. Each tick of timer 0
 // (which the main window runs only while it is the active window) takes the newest attitude
-// and asks for a frame; a repaint between ticks (an expose, a resize) draws the model where
-// the last tick left it.
+// and asks for a frame; a repaint between ticks (an expose) shows the last frame again, so
+// the model stays where the last tick left it.
 //
-// The drawing is fixed-function OpenGL in immediate mode on a compatibility-profile context.
+// The drawing is fixed-function OpenGL in immediate mode on a compatibility-profile context,
+// into a framebuffer object of the view's size; the finished frame is read back and painted
+// as a picture. So the context stays private to the view and the main window remains an
+// ordinary raster window. (A QOpenGLWidget child would make Qt compose and present the whole
+// window through OpenGL on every frame: under software rendering that cost about thirty
+// times the CPU of this small read-back; docs/performance.md, "3D view".)
+//
 // Where no such context can be had (the offscreen platform, no GLX, a core-only driver) the
-// view is its plain white page and nothing else; the tool runs on without a model.
+// view is its plain white page; the tool runs on without a model.
 
 #include <QImage>
-#include <QOpenGLWidget>
 #include <QSurfaceFormat>
+
+#include <memory>
 
 #include "app/AppState.h"
 #include "app/PageWindow.h"
 #include "view/SceneMath.h"
 
+class QOffscreenSurface;
+class QOpenGLContext;
+class QOpenGLFramebufferObject;
+
 namespace orvane {
 
-/// The OpenGL surface inside the view: scene set-up, projection and the frame itself.
-class CModelGLWidget final : public QOpenGLWidget {
-  Q_OBJECT
+/// The view's OpenGL side: its own context on an offscreen surface, a framebuffer object
+/// and the scene. All calls on the UI thread.
+class CModelRenderer {
  public:
-  CModelGLWidget(const Model3D& model, const scene::Angles& angles, QWidget* parent);
+  /// Creates the context; IsValid() tells whether that worked.
+  CModelRenderer();
+  ~CModelRenderer();
+  CModelRenderer(const CModelRenderer&) = delete;
+  CModelRenderer& operator=(const CModelRenderer&) = delete;
 
-  /// Draws one frame with the current context (the widget's, made current by the caller or
-  /// by paintGL): clear, camera, rotations, every object.
-  void RenderScene();
-  /// Frames drawn so far (paintGL calls).
-  int FrameCount() const { return frames_; }
+  bool IsValid() const { return context_ != nullptr; }
+  /// The format the context was given (what the driver made of ViewFormat()).
+  QSurfaceFormat ContextFormat() const;
 
- protected:
-  void initializeGL() override;
-  void resizeGL(int w, int h) override;
-  void paintGL() override;
+  /// Draws one frame of `model` at `angles` into a framebuffer of `pixels`; false when the
+  /// context cannot be made current or the framebuffer cannot be had. Leaves the context
+  /// current, so a caller can wait for it (glFinish) or read the frame.
+  bool Draw(QSize pixels, const Model3D& model, const scene::Angles& angles);
+  /// The last frame drawn, top row first, opaque RGB.
+  QImage ReadFrame();
 
  private:
-  void SetProjection(int w, int h);
+  bool Begin(QSize pixels);
+  void SetUpScene();
+  void SetProjection(QSize pixels);
+  void RenderScene(const Model3D& model, const scene::Angles& angles);
 
-  const Model3D& model_;
-  const scene::Angles& angles_;
+  std::unique_ptr<QOffscreenSurface> surface_;
+  std::unique_ptr<QOpenGLContext> context_;
+  std::unique_ptr<QOpenGLFramebufferObject> framebuffer_;
   scene::TextureTable textures_{};
-  int frames_ = 0;
+  bool sceneSetUp_ = false;
 };
 
 class C3DModel final : public CPageWindow {
@@ -52,34 +71,50 @@ class C3DModel final : public CPageWindow {
   static constexpr int kRedrawPeriodMs = 100;
 
   /// Loads the model into `state.model3D` once (from kModelFile, relative to the working
-  /// directory; a missing or broken file leaves it empty), builds the surface and starts the
-  /// redraw timer on `loop`.
+  /// directory; a missing or broken file leaves it empty), creates the renderer where this
+  /// platform has OpenGL and starts the redraw timer on `loop`.
   C3DModel(AppState& state, CEventLoop& loop, QWidget* parent = nullptr);
+  ~C3DModel() override;
 
   /// What a timer tick does: take the newest reading's angles and ask for a frame.
   void Tick();
 
   /// The rotations of the last tick.
   const scene::Angles& Angles() const { return angles_; }
-  /// The OpenGL surface; null when this platform has none and the view stays plain.
-  CModelGLWidget* Surface() const { return surface_; }
-  /// Ticks taken so far.
+  /// Whether the view draws the model (false: a plain white page).
+  bool HasOpenGL() const { return renderer_ != nullptr; }
+  /// The renderer; null without OpenGL.
+  CModelRenderer* Renderer() const { return renderer_.get(); }
+  /// Ticks taken and frames drawn so far.
   int TickCount() const { return ticks_; }
+  int FrameCount() const { return frames_; }
+  /// Draws a frame now at the view's size, as a paint after a tick would, and returns it;
+  /// a white picture without OpenGL.
+  QImage RenderFrame();
 
   /// The context the view asks for: RGB 8-8-8 without alpha, a 32-bit depth buffer where the
   /// driver has one (24 otherwise), double buffered, compatibility profile, so the
   /// fixed-function pipeline is there.
   static QSurfaceFormat ViewFormat();
   /// Whether this process can give the view a fixed-function context: not on the offscreen
-  /// or minimal platforms (a shown QOpenGLWidget has no GL there), and only when a context
-  /// of ViewFormat() can be created and made current. Decided once per process.
+  /// or minimal platforms, and only when a context of ViewFormat() can be created and made
+  /// current. Decided once per process.
   static bool OpenGLAvailable();
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  QSize PixelSize() const;
+
   AppState& state_;
   scene::Angles angles_;
-  CModelGLWidget* surface_ = nullptr;
+  std::unique_ptr<CModelRenderer> renderer_;
+  QImage frame_;      // the last frame drawn
+  bool stale_ = true;  // a tick or a resize since then
   int ticks_ = 0;
+  int frames_ = 0;
 };
 
 }  // namespace orvane
