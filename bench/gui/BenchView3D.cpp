@@ -168,6 +168,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::printf("platform %s, OpenGL %s\n", qPrintable(QGuiApplication::platformName()),
                 C3DModel::OpenGLAvailable() ? "available" : "not available");
+    if (C3DModel::OpenGLAvailable()) {
+      const QSurfaceFormat f = CModelRenderer().ContextFormat();
+      std::printf("context %d.%d %s profile, depth %d bits\n", f.majorVersion(),
+                  f.minorVersion(),
+                  f.profile() == QSurfaceFormat::CompatibilityProfile ? "compatibility"
+                  : f.profile() == QSurfaceFormat::CoreProfile        ? "core"
+                                                                      : "no",
+                  f.depthBufferSize());
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) status = 1;
     else benchmark::RunSpecifiedBenchmarks();

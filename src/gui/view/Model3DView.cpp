@@ -20,6 +20,9 @@ CModelRenderer::CModelRenderer() {
   auto context = std::make_unique<QOpenGLContext>();
   context->setFormat(C3DModel::ViewFormat());
   if (!context->create() || context->isOpenGLES()) return;
+  // A core profile from 3.2 on has no fixed-function pipeline.
+  const QSurfaceFormat got = context->format();
+  if (got.profile() == QSurfaceFormat::CoreProfile && got.version() >= qMakePair(3, 2)) return;
   surface_ = std::make_unique<QOffscreenSurface>();
   surface_->setFormat(context->format());
   surface_->create();
@@ -157,7 +160,7 @@ QSurfaceFormat C3DModel::ViewFormat() {
   format.setGreenBufferSize(8);
   format.setBlueBufferSize(8);
   format.setAlphaBufferSize(0);
-  // Asked for 32 bits; the platform settles for the deepest buffer it has (24 under Mesa).
+  // 32 bits asked for; what the platform gave shows in CModelRenderer::ContextFormat().
   format.setDepthBufferSize(32);
   format.setStencilBufferSize(0);
   format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
@@ -166,18 +169,16 @@ QSurfaceFormat C3DModel::ViewFormat() {
   return format;
 }
 
+bool C3DModel::PlatformHasOpenGL() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 bool C3DModel::OpenGLAvailable() {
   static const bool available = [] {
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-      return false;
+    if (!PlatformHasOpenGL()) return false;
     CModelRenderer probe;
-    if (!probe.IsValid()) return false;
-    // A core profile from 3.2 on has no fixed-function pipeline.
-    const QSurfaceFormat got = probe.ContextFormat();
-    if (got.profile() == QSurfaceFormat::CoreProfile && got.version() >= qMakePair(3, 2))
-      return false;
-    return probe.Draw(QSize(1, 1), Model3D{}, scene::Angles{});
+    return probe.IsValid() && probe.Draw(QSize(1, 1), Model3D{}, scene::Angles{});
   }();
   return available;
 }
@@ -187,7 +188,7 @@ C3DModel::C3DModel(AppState& state, CEventLoop& loop, QWidget* parent)
   // Loaded once; a model that did not load has no objects and the view shows white only.
   Load3DS(kModelFile, state_.model3D);
   angles_ = scene::RotationFor(state_.deviceModel.load(), state_.attitudeReading);
-  if (OpenGLAvailable()) {
+  if (PlatformHasOpenGL()) {
     renderer_ = std::make_unique<CModelRenderer>();
     if (!renderer_->IsValid()) renderer_.reset();
   }

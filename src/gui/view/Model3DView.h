@@ -33,7 +33,7 @@ namespace orvane {
 /// and the scene. All calls on the UI thread.
 class CModelRenderer {
  public:
-  /// Creates the context; IsValid() tells whether that worked.
+  /// Creates the context; IsValid() tells whether that gave a fixed-function pipeline.
   CModelRenderer();
   ~CModelRenderer();
   CModelRenderer(const CModelRenderer&) = delete;
@@ -81,7 +81,7 @@ class C3DModel final : public CPageWindow {
 
   /// The rotations of the last tick.
   const scene::Angles& Angles() const { return angles_; }
-  /// Whether the view draws the model (false: a plain white page).
+  /// Whether the view has an OpenGL context to draw with (false: a plain white page).
   bool HasOpenGL() const { return renderer_ != nullptr; }
   /// The renderer; null without OpenGL.
   CModelRenderer* Renderer() const { return renderer_.get(); }
@@ -94,11 +94,14 @@ class C3DModel final : public CPageWindow {
 
   /// The context the view asks for: RGB 8-8-8 without alpha, a 32-bit depth buffer where the
   /// driver has one (24 otherwise), double buffered, compatibility profile, so the
-  /// fixed-function pipeline is there.
+  /// fixed-function pipeline is there. (The frames themselves go to a framebuffer object
+  /// with colour and a 24-bit depth buffer.)
   static QSurfaceFormat ViewFormat();
-  /// Whether this process can give the view a fixed-function context: not on the offscreen
-  /// or minimal platforms, and only when a context of ViewFormat() can be created and made
-  /// current. Decided once per process.
+  /// Whether the platform can have OpenGL at all: not the offscreen or minimal platforms.
+  static bool PlatformHasOpenGL();
+  /// Whether this process can draw the view: the platform has OpenGL and a context of
+  /// ViewFormat() draws a frame. Decided once per process (tests and tools; the view itself
+  /// finds out from its own renderer and shows white when a frame cannot be drawn).
   static bool OpenGLAvailable();
 
  protected:
