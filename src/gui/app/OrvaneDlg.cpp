@@ -41,7 +41,6 @@ constexpr int kTooltipWidthPx = 159;
 
 // Page sizes of their templates, in dialog units; they are placed by the first layout.
 constexpr QSize kChartPageDlu(375, 154);
-constexpr QSize kSettingsPageDlu(362, 160);
 constexpr QSize kToolbarDlu(309, 66);
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
@@ -95,20 +94,17 @@ void COrvaneDlg::Build() {
 
 void COrvaneDlg::CreatePages() {
   const CDialogUnits units(font());
-  auto make = [&](QSize dlu) {
-    auto* page = new CPageWindow(this, s_.loop);
-    page->resize(units.X(dlu.width()), units.Y(dlu.height()));
-    return page;
-  };
   const Language language = s_.state.languageIndex == 0 ? Language::Chinese : Language::English;
   chartPage_ = new CChartShow(s_.state, language, s_.loop, this);
   chartPage_->resize(units.X(kChartPageDlu.width()), units.Y(kChartPageDlu.height()));
   chartPage_->SetMainWindowInitialised([this] { return initialised_; });
-  standardPage_ = make(kSettingsPageDlu);
+  // The device pages take their size from their templates.
+  const PageServices pages{s_.state, s_.ui, s_.strings, s_.loop};
+  standardPage_ = new CShowData(pages, this);
   standardPage_->hide();
-  vnx660Page_ = make(kSettingsPageDlu);
+  vnx660Page_ = new CVNX660(pages, this);
   vnx660Page_->hide();
-  samplingPage_ = make(kSettingsPageDlu);
+  samplingPage_ = new CCalDlg(pages, this);
   samplingPage_->hide();
   toolbar_ = new CShowTool(s_.state, language, s_.loop, this);
   toolbar_->resize(units.X(kToolbarDlu.width()), units.Y(kToolbarDlu.height()));
@@ -192,7 +188,8 @@ void COrvaneDlg::Shutdown() {
 }
 
 void COrvaneDlg::ShowOnly(CPageWindow* shown) {
-  for (CPageWindow* page : {standardPage_, samplingPage_, vnx660Page_}) {
+  CPageWindow* const pages[] = {standardPage_, samplingPage_, vnx660Page_};
+  for (CPageWindow* page : pages) {
     if (page == shown) continue;
     page->hide();
     page->StopRefresh();
@@ -212,8 +209,13 @@ void COrvaneDlg::ShowPages() {
     toolbar_->hide();
     chartPage_->hide();
     chartPage_->StopRefresh();
-    switch (ModelInfoOf(s_.state.deviceModel).page) {
-      case PageKind::Standard: ShowOnly(standardPage_); break;
+    const DeviceModel model = s_.state.deviceModel;
+    switch (ModelInfoOf(model).page) {
+      case PageKind::Standard:
+        // The radios back to horizontal and only the controls this model has.
+        standardPage_->Logic().ApplyModel(model);
+        ShowOnly(standardPage_);
+        break;
       case PageKind::Sampling: ShowOnly(samplingPage_); break;
       case PageKind::Vnx660: ShowOnly(vnx660Page_); break;
     }
@@ -238,14 +240,33 @@ void COrvaneDlg::StartPageTimersOnOpen() {
   } else if (s_.state.pageMode == 1) {
     chartPage_->StopRefresh();
     const bool sampling = IsSamplingModel(s_.state.deviceModel);
-    (sampling ? samplingPage_ : standardPage_)->StartRefresh();
-    (sampling ? standardPage_ : samplingPage_)->StopRefresh();
+    CPageWindow* const standard = standardPage_;
+    CPageWindow* const samplingPage = samplingPage_;
+    (sampling ? samplingPage : standard)->StartRefresh();
+    (sampling ? standard : samplingPage)->StopRefresh();
   }
 }
 
 void COrvaneDlg::StopPageTimersOnClose() {
   chartPage_->StopRefresh();
   standardPage_->StopRefresh();
+}
+
+void COrvaneDlg::StartCalCountdown(bool vnx660) {
+  if (vnx660) vnx660Page_->Logic().StartCountdown();
+  else standardPage_->Logic().StartCountdown();
+}
+
+void COrvaneDlg::SetCalibrationResults(int x, int y, int z) {
+  samplingPage_->Logic().SetCalibrationResults(x, y, z);
+}
+
+void COrvaneDlg::SelectInstallReadback(int entry) {
+  samplingPage_->Logic().SelectInstallReadback(entry);
+}
+
+void COrvaneDlg::SetSampleText(const std::string& text) {
+  samplingPage_->Logic().SetSampleText(text);
 }
 
 void COrvaneDlg::paintEvent(QPaintEvent*) {

@@ -15,6 +15,9 @@
 #include "app/PageWindow.h"
 #include "app/QtControlHost.h"
 #include "app/QtEventLoop.h"
+#include "pages/CalDlgView.h"
+#include "pages/ShowDataView.h"
+#include "pages/Vnx660View.h"
 #include "serial/SerialPort.h"
 #include "serial/SerialPortLink.h"
 
@@ -53,9 +56,9 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   CCompassDial* Dial() const { return dial_; }
   CAlarmLamp* Lamp() const { return lamp_; }
   CChartShow* ChartPage() const { return chartPage_; }
-  CPageWindow* StandardPage() const { return standardPage_; }
-  CPageWindow* SamplingPage() const { return samplingPage_; }
-  CPageWindow* Vnx660Page() const { return vnx660Page_; }
+  CShowData* StandardPage() const { return standardPage_; }
+  CCalDlg* SamplingPage() const { return samplingPage_; }
+  CVNX660* Vnx660Page() const { return vnx660Page_; }
   CShowTool* Toolbar() const { return toolbar_; }
   CPageWindow* View3D() const { return view3D_; }
   QRect LinkArea() const { return layout_.LinkArea(); }
@@ -89,6 +92,10 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   void SetAlarmLamp(bool on) override;
   void StartPageTimersOnOpen() override;
   void StopPageTimersOnClose() override;
+  void StartCalCountdown(bool vnx660) override;
+  void SetCalibrationResults(int x, int y, int z) override;
+  void SelectInstallReadback(int entry) override;
+  void SetSampleText(const std::string& text) override;
 
   Services s_;
   CQtControlHost host_;
@@ -100,9 +107,9 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   CCompassDial* dial_ = nullptr;
   CAlarmLamp* lamp_ = nullptr;
   CChartShow* chartPage_ = nullptr;
-  CPageWindow* standardPage_ = nullptr;
-  CPageWindow* samplingPage_ = nullptr;
-  CPageWindow* vnx660Page_ = nullptr;
+  CShowData* standardPage_ = nullptr;
+  CCalDlg* samplingPage_ = nullptr;
+  CVNX660* vnx660Page_ = nullptr;
   CShowTool* toolbar_ = nullptr;
   CPageWindow* view3D_ = nullptr;
 

@@ -1,0 +1,17 @@
+#include "pages/ShowDataView.h"
+
+#include "pages/PageIds.h"
+#include "res/DialogTemplates.h"
+
+namespace orvane {
+
+using namespace showdata;
+
+CShowData::CShowData(const PageServices& s, QWidget* parent)
+    : CDevicePageView(StandardPageTemplate(s.strings.GetLanguage()), s.loop, parent),
+      logic_(ContextFor(s, *this)) {
+  Initialise({kRollLabel, kRollValue, kPitchLabel, kPitchValue, kYawLabel, kYawValue},
+             {kRollValue, kPitchValue, kYawValue});
+}
+
+}  // namespace orvane

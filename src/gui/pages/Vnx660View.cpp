@@ -1,0 +1,17 @@
+#include "pages/Vnx660View.h"
+
+#include "pages/PageIds.h"
+#include "res/DialogTemplates.h"
+
+namespace orvane {
+
+using namespace vnx660;
+
+CVNX660::CVNX660(const PageServices& s, QWidget* parent)
+    : CDevicePageView(Vnx660PageTemplate(s.strings.GetLanguage()), s.loop, parent),
+      logic_(ContextFor(s, *this)) {
+  Initialise({kRollLabel, kRollValue, kPitchLabel, kPitchValue, kYawLabel, kYawValue},
+             {kRollValue, kPitchValue, kYawValue});
+}
+
+}  // namespace orvane
