@@ -14,6 +14,8 @@ scripts/setup.sh
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 jobs=$(nproc)
+# Compiler cache hits across clones in other folders (CI builds a fresh clone each time).
+export CCACHE_BASEDIR=$repo CCACHE_NOHASHDIR=true
 fuzz_seconds=${FUZZ_SECONDS:-60}
 failed=0
 
@@ -25,7 +27,7 @@ run_ctest() {
 }
 
 step "Build and test (g++)"
-cmake -S "$repo" -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$repo" -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build build -j "$jobs"
 run_ctest build
 
