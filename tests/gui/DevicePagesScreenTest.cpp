@@ -183,10 +183,13 @@ class DevicePagesScreenTest : public QObject {
         }
         const DialogTemplate& t = TemplateOf(c.model, language);
         const QFont templateFont = TemplateFont(t.fontFamily, t.pointSize);
-        for (QWidget* w : groups) check(w->font() == templateFont, w->objectName() + " lost its font");
+        auto same = [](const QFont& a, const QFont& b) {
+          return a.families() == b.families() && a.pixelSize() == b.pixelSize() && a.weight() == b.weight();
+        };
+        for (QWidget* w : groups) check(same(w->font(), templateFont), w->objectName() + " lost its font");
         for (QWidget* w : controls) {
           const QString name = w->objectName();
-          check(w->font() == templateFont || w->font() == page->ValueFont(), name + " lost its font");
+          check(same(w->font(), templateFont) || same(w->font(), page->ValueFont()), name + " lost its font");
           check(page->rect().contains(w->geometry()), name + " outside the page");
           check(TextFits(w), QStringLiteral("%1 text cut off (%2 > %3)")
                                  .arg(name)

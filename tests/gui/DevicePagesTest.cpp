@@ -228,7 +228,6 @@ class DevicePagesTest : public QObject {
     QVERIFY(QFontMetrics(font).height() <= 18);
     QVERIFY(QFontMetrics(font).height() >= 16);
     QCOMPARE(font.weight(), QFont::Black);
-    QVERIFY(std::abs(QFontMetricsF(font).averageCharWidth() - 10) < 1.5);
 
     const struct {
       Page page;

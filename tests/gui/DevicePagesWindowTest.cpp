@@ -85,10 +85,21 @@ class DevicePagesWindowTest : public QObject {
     const DialogTemplate& t = StandardPageTemplate(Language::English);
     const QFont templateFont = TemplateFont(t.fontFamily, t.pointSize);
     CQtControlHost& s = h.dialog->StandardPage()->Host();
-    for (int id : {showdata::kThresholdLabel, showdata::kCalibrationGroup, showdata::kRadioHorizontal,
-                   showdata::kCal, showdata::kThresholdList, pageids::kCalTip})
-      QVERIFY2(s.Control(id)->font() == templateFont, qPrintable(QString::number(id)));
-    QCOMPARE(s.Control(pageids::kRollValue)->font(), PageValueFont());
+    auto same = [](const QFont& a, const QFont& b) {
+      return a.families() == b.families() && a.pixelSize() == b.pixelSize() && a.weight() == b.weight();
+    };
+    // Also when the skin is applied to a window that exists already.
+    for (bool reapplied : {false, true}) {
+      if (reapplied) {
+        const QString skin = qApp->styleSheet();
+        qApp->setStyleSheet(QString());
+        qApp->setStyleSheet(skin);
+      }
+      for (int id : {showdata::kThresholdLabel, showdata::kCalibrationGroup, showdata::kRadioHorizontal,
+                     showdata::kCal, showdata::kThresholdList, pageids::kCalTip})
+        QVERIFY2(same(s.Control(id)->font(), templateFont), qPrintable(QString::number(id)));
+      QVERIFY(same(s.Control(pageids::kRollValue)->font(), PageValueFont()));
+    }
     // The chart page comes back on the left half; the model pages hide and stop.
     h.state.hoverHalf = 0;
     h.dialog->OnPageSelector();

@@ -2,12 +2,9 @@
 
 #include <QAbstractButton>
 #include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-
-#include <cmath>
 
 #include "res/DialogBuilder.h"
 #include "res/DialogUnits.h"
@@ -17,16 +14,32 @@ namespace orvane {
 namespace {
 
 constexpr int kValueCellHeightPx = 18;
-constexpr double kValueCharWidthPx = 10;
 
-// The page's static texts are black and its values blue, whatever the skin gives labels;
-// group boxes and radios keep the style's own look, black on the page's white.
-const QString kPageStyle = QStringLiteral(
-    "QLabel { color: black; background: transparent; }"
-    "QLabel[pageValue=\"true\"] { color: rgb(%1, %2, %3); }")
-                               .arg(kPageValueColour.red())
-                               .arg(kPageValueColour.green())
-                               .arg(kPageValueColour.blue());
+QString FamiliesCss(const QFont& font) {
+  QStringList quoted;
+  for (const QString& family : font.families()) quoted << QLatin1Char('"') + family + QLatin1Char('"');
+  return quoted.join(QStringLiteral(", "));
+}
+
+// The page's look as a style sheet of its own, so that it holds under the skin and whenever
+// the skin is applied: every control in the template font, the listed ones in the heavy
+// value font; static texts black and the values blue, on the page's white. Group boxes,
+// radios and buttons keep the style's (or the skin's) own look.
+QString PageStyle(const QFont& templateFont, const QFont& valueFont) {
+  return QStringLiteral(
+             "QWidget { font-family: %1; font-size: %2px; }"
+             "QLabel { color: black; background: transparent; }"
+             "*[pageValueFont=\"true\"] { font-family: %3; font-size: %4px; font-weight: %5; }"
+             "QLabel[pageValue=\"true\"] { color: rgb(%6, %7, %8); }")
+      .arg(FamiliesCss(templateFont))
+      .arg(templateFont.pixelSize())
+      .arg(FamiliesCss(valueFont))
+      .arg(valueFont.pixelSize())
+      .arg(valueFont.weight())
+      .arg(kPageValueColour.red())
+      .arg(kPageValueColour.green())
+      .arg(kPageValueColour.blue());
+}
 
 }  // namespace
 
@@ -39,8 +52,6 @@ QFont PageValueFont() {
   do {
     font.setPixelSize(pixels--);
   } while (pixels > 1 && QFontMetrics(font).height() > kValueCellHeightPx);
-  const double natural = QFontMetricsF(font).averageCharWidth();
-  if (natural > 0) font.setStretch(static_cast<int>(std::lround(100 * kValueCharWidthPx / natural)));
   return font;
 }
 
@@ -53,19 +64,14 @@ void CDevicePageView::Initialise(std::initializer_list<int> valueFontIds,
                                  std::initializer_list<int> valueIds) {
   CDevicePage& logic = Logic();
   logic.Initialise();
+  for (int id : valueFontIds) {
+    if (QWidget* w = Host().Control(id)) w->setProperty("pageValueFont", true);
+  }
   for (int id : valueIds) {
     if (QWidget* w = Host().Control(id)) w->setProperty("pageValue", true);
   }
-  setStyleSheet(kPageStyle);  // after the properties it selects on
-  // Under the skin, a page's own style sheet makes its children fall back to the
-  // application's font: every control gets its font explicitly, after the sheet.
-  const QFont templateFont = TemplateFont(template_.fontFamily, template_.pointSize);
-  for (const ControlTemplate& c : template_.controls) {
-    if (QWidget* w = Host().Control(c.id)) w->setFont(templateFont);
-  }
-  for (int id : valueFontIds) {
-    if (QWidget* w = Host().Control(id)) w->setFont(valueFont_);
-  }
+  // After the properties it selects on.
+  setStyleSheet(PageStyle(TemplateFont(template_.fontFamily, template_.pointSize), valueFont_));
   for (const ControlTemplate& c : template_.controls) {
     QWidget* w = Host().Control(c.id);
     if (auto* group = qobject_cast<QGroupBox*>(w)) {

@@ -28,8 +28,7 @@ struct PageServices {
 };
 
 /// The heavy font of the attitude (and result) labels and values: "Times New Roman" with
-/// Chinese glyphs from the Chinese face, a cell 18 pixels high, weight 900, characters 10
-/// pixels wide on average.
+/// Chinese glyphs from the Chinese face, a cell no more than 18 pixels high, weight 900.
 QFont PageValueFont();
 /// The colour of the value controls, RGB(44, 62, 210).
 inline const QColor kPageValueColour(44, 62, 210);
