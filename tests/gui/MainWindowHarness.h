@@ -29,10 +29,13 @@ class MainWindowHarness {
  public:
   static constexpr int kSimCom = 3;
 
+  /// `modelFile`: a 3D model to ship in the root's config folder (none by default).
   explicit MainWindowHarness(Language language, sim::SimConfig module = {},
-                             const std::string& settingsText = "")
+                             const std::string& settingsText = "",
+                             const std::filesystem::path& modelFile = {})
       : previous_(std::filesystem::current_path()) {
     std::filesystem::current_path(root.Bin());
+    if (!modelFile.empty()) std::filesystem::copy_file(modelFile, root.Config() / "Mod.3DS");
     if (!settingsText.empty()) {
       std::ofstream(root.Config() / "Config.ini") << settingsText;
     }

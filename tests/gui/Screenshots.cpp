@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   }
   sim::SimConfig module;
   module.model = model;
-  test::MainWindowHarness h(language, module);
+  test::MainWindowHarness h(language, module, "", ORVANE_MODEL_FILE);
   app.setStyleSheet(LoadSkinFile(QString::fromStdString(
       (std::filesystem::path(ORVANE_SOURCE_DIR) / "config" / "Com.smf").string())));
   h.dialog->show();

@@ -40,7 +40,7 @@ const Panel kPanels[] = {
     {{232, 36, 180, 46}, "Device", "设备选择"},
     {{414, 36, 141, 46}, "Device settings", "设备设置"},
     {{557, 36, 96, 46}, "Data save", "数据保存"},
-    {{18, 80, 379, 170}, "Data display", "数据显示"},
+    {{18, 80, 379, 170}, nullptr, nullptr},  // the page selector is its heading
     {{393, 80, 129, 170}, "Attitude", "姿态显示"},
     {{524, 80, 129, 82}, "3D view", "3D显示"},
     {{524, 161, 129, 131}, "Serial data", "串口数据"},
