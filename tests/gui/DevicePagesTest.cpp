@@ -3,9 +3,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QProgressBar>
-#include <QRadioButton>
 #include <QtTest>
 
 #include <memory>
