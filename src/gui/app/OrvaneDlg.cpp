@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 
 #include "app/BmpButton.h"
 #include "app/LanguageRadio.h"
@@ -144,6 +145,12 @@ void COrvaneDlg::ApplySkins() {
   SetSkin(host_.Control(kTrafficBox), "Edit_Rec");
   for (int id : {kAddrBox, kNewAddressBox, kDeclinationBox}) SetSkin(host_.Control(id), "Combo_Edit");
   for (int id : {kLanguageChinese, kLanguageEnglish}) SetSkin(host_.Control(id), "Radio_Get");
+  // Rules that select the window's skin name reach controls polished before it was set
+  // only when they are polished again.
+  for (QWidget* child : findChildren<QWidget*>()) {
+    child->style()->unpolish(child);
+    child->style()->polish(child);
+  }
 }
 
 void COrvaneDlg::SetupTooltips() {
