@@ -47,6 +47,10 @@ int OpenAndProbe(CCliSession& s) {
 
 /// Runs a Set button and waits for its acknowledgement.
 int SetAndWait(CCliSession& s, int button) {
+  if (!s.WaitForSendPath()) {
+    s.Err() << "the port stayed busy\n";
+    return kExitNoAnswer;
+  }
   const std::size_t promptsBefore = s.Host().Prompts().size();
   s.Core().OnClick(button);
   if (s.Host().Prompts().size() > promptsBefore && s.Acknowledgements() == 0)

@@ -57,12 +57,7 @@ class CPageRun {
     if (!session_.Open()) return kExitPortFailed;
     session_.WaitForProbe();
     const AppState& s = session_.State();
-    const bool free = session_.RunUntil(
-        [&] {
-          return !s.portOpen || !s.pollingActive || s.rxState == kRxIdle ||
-                 s.rxState == kRxTimedOut;
-        },
-        session_.Options().timeoutSeconds);
+    const bool free = session_.WaitForSendPath();
     if (!s.portOpen) return kExitPortFailed;
     if (!free) {
       session_.Err() << "the port stayed busy\n";
@@ -81,6 +76,15 @@ class CPageRun {
       session_.Err() << "no acknowledgement within the timeout\n";
       return kExitNoAnswer;
     }
+    return kExitDone;
+  }
+
+  /// Clicks a `control` whose command is not awaited and runs until the command has left:
+  /// until its reply or the reply timeout, so closing the port cannot cut the write short.
+  int SendOnce(int control) {
+    page_->Click(control);
+    const AppState& s = session_.State();
+    session_.RunUntil([&] { return s.rxState != kRxAwaitingReply; }, Timeout());
     return kExitDone;
   }
 
@@ -184,8 +188,7 @@ int SetThreshold(const CliOptions& o, std::ostream& out, std::ostream& err) {
     run.Host().Select(showdata::kThresholdList, *index);
   }
   if (auto status = run.Open()) return *status;
-  run.Page().Click(control);  // not awaited: sent once
-  return kExitDone;
+  return run.SendOnce(control);
 }
 
 int SetWorkMode(const CliOptions& o, std::ostream& out, std::ostream& err) {
@@ -199,8 +202,7 @@ int SetWorkMode(const CliOptions& o, std::ostream& out, std::ostream& err) {
   if (auto refused = run.Check(control, "work mode setting", false)) return *refused;
   if (auto status = run.Open()) return *status;
   run.Host().Select(vnx660::kWorkModeList, *mode);
-  run.Page().Click(control);  // not awaited: sent once
-  return kExitDone;
+  return run.SendOnce(control);
 }
 
 int Calibrate(const CliOptions& o, std::ostream& out, std::ostream& err) {
@@ -266,8 +268,7 @@ int CalibrationMode(const CliOptions& o, std::ostream& out, std::ostream& err) {
   if (auto refused = run.Check(control, "calibration mode setting", true)) return *refused;
   if (auto status = run.Open()) return *status;
   run.Host().Select(caldlg::kCalModeList, word == "manual" ? 0 : 1);
-  run.Page().Click(control);  // not awaited: sent once
-  return kExitDone;
+  return run.SendOnce(control);
 }
 
 int Sample(const CliOptions& o, std::ostream& out, std::ostream& err) {
@@ -278,7 +279,7 @@ int Sample(const CliOptions& o, std::ostream& out, std::ostream& err) {
   if (auto refused = run.Check(control, "sample command", true)) return *refused;
   if (auto status = run.Open()) return *status;
   const int before = run.Page().SampleReports();
-  run.Page().Click(control);  // not awaited: sent once; the count may follow
+  run.SendOnce(control);  // the count may follow
   if (run.RunUntil([&] { return run.Page().SampleReports() > before; }, run.Timeout()))
     out << "samples=" << run.Page().SampleCount() << '\n';
   return kExitDone;

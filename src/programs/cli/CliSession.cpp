@@ -5,6 +5,7 @@
 
 #include "app/MainWindowIds.h"
 #include "protocol/ModelTable.h"
+#include "protocol/ReceivePaths.h"
 #include "protocol/UserInput.h"
 #include "serial/PortList.h"
 #include "serial/PortListControls.h"
@@ -148,6 +149,15 @@ bool CCliSession::Open() {
 
 void CCliSession::WaitForProbe() {
   RunUntil([this] { return !host_.IsTimerRunning(TIMER_PROBE); }, 5);
+}
+
+bool CCliSession::WaitForSendPath() {
+  const AppState& s = state_;
+  return RunUntil(
+      [&] {
+        return !s.portOpen || !s.pollingActive || s.rxState == kRxIdle || s.rxState == kRxTimedOut;
+      },
+      options_.timeoutSeconds);
 }
 
 bool CCliSession::RunUntil(const std::function<bool()>& done, double seconds) {

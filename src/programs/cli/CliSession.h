@@ -31,6 +31,9 @@ class CCliSession final : private CMainWindowView {
   bool Open();
   /// Runs until the probe has decided (half a second after opening).
   void WaitForProbe();
+  /// Runs until the send path would let a message through (no reply awaited while polling),
+  /// so what is clicked next leaves at once; false when it stayed busy for the timeout.
+  bool WaitForSendPath();
   /// Runs the loop until `done()` or `seconds` have passed; true when done.
   bool RunUntil(const std::function<bool()>& done, double seconds);
   /// Runs for `seconds`.
