@@ -106,17 +106,24 @@ TEST_F(DeviceEndToEnd, StartAndEachSetAreAcknowledgedAndCompleted) {
   core->OnClick(kStartStop);  // Stop
   core->OnClick(kStartStop);  // Start: the frequency code 0, awaited
   ASSERT_TRUE(RunUntil([&] { return Acks() >= 1; }));
+  // Acknowledgements name no command: let the repetitions' late ones pass before the next.
+  auto settle = [&] {
+    return RunUntil([&] { return state.pending.load().state == 0 && core->Receive().goodFrameCount > 3; });
+  };
+  ASSERT_TRUE(settle());
 
   host.SetText(kNewAddressBox, "12");
   core->OnClick(kAddressSet);
   ASSERT_TRUE(RunUntil([&] { return state.deviceAddress.load() == 12; }));
-  EXPECT_EQ(module->Settings().address, 12);
+  EXPECT_TRUE(RunUntil([&] { return module->Settings().address == 12; }));
   EXPECT_EQ(ini.ReadString("ADDR"), "12");
+  ASSERT_TRUE(settle());
 
   host.SetText(kDeclinationBox, "7.5");
   core->OnClick(kDeclinationSet);
   ASSERT_TRUE(RunUntil([&] { return host.Text(kDeclinationValue) == "7.5°"; }));
-  EXPECT_DOUBLE_EQ(module->Settings().declination, 7.5);
+  EXPECT_TRUE(RunUntil([&] { return module->Settings().declination == 7.5; }));
+  ASSERT_TRUE(settle());
 
   // A new baud rate: acknowledged, then the port reopens at that rate and polling goes on.
   host.Select(kModuleBaudList, 5);
