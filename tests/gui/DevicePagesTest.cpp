@@ -169,8 +169,8 @@ class DevicePagesTest : public QObject {
       // The first layout stretched the registered groups to the page's right edge and moved
       // the other registered controls right by half the page's margin; nothing moved down.
       int flags = LAYOUT_ANCHOR_TOP | LAYOUT_ANCHOR_LEFT;
-      for (const LayoutSpec& spec : view->Logic().LayoutItems())
-        if (spec.id == c.id) flags = spec.flags;
+      for (const LayoutRegistration& item : view->Logic().LayoutItems())
+        if (item.id == c.id) flags = item.flags;
       QVERIFY2(actual.y() == expected.y() && actual.height() == expected.height(), qPrintable(where));
       if ((flags & LAYOUT_ANCHOR_RIGHT) != 0) {
         // Each edge is rounded on its own, so a group may end a pixel short of the page.

@@ -12,7 +12,7 @@ using namespace caldlg;
 namespace {
 
 constexpr int kLayoutStretch = LAYOUT_ANCHOR_TOP | LAYOUT_ANCHOR_LEFT | LAYOUT_ANCHOR_RIGHT;
-constexpr std::array<LayoutSpec, 19> kLayout{{
+constexpr std::array<LayoutRegistration, 19> kLayout{{
     {kAttitudeGroup, kLayoutStretch}, {kInstallSetGroup, kLayoutStretch},
     {kInstallGetGroup, kLayoutStretch}, {kDeclinationGroup, kLayoutStretch},
     {kCalModeGroup, kLayoutStretch}, {kOperationGroup, kLayoutStretch},
@@ -30,7 +30,7 @@ bool SavesWithStatusCommand(DeviceModel model) { return model == 5 || model == 6
 
 CCalDlgLogic::CCalDlgLogic(PageContext ctx) : CDevicePage(ctx) {}
 
-std::span<const LayoutSpec> CCalDlgLogic::LayoutItems() const { return kLayout; }
+std::span<const LayoutRegistration> CCalDlgLogic::LayoutItems() const { return kLayout; }
 
 void CCalDlgLogic::Initialise() {
   const std::string horizontal = ctx_.strings.Load(IDS_INSTALL_HORIZONTAL);

@@ -17,7 +17,7 @@ class CCalDlgLogic final : public CDevicePage {
   void OnClick(int controlId) override;
   /// Every timer message refreshes, whatever its id.
   void OnTimer(int timerId) override;
-  std::span<const LayoutSpec> LayoutItems() const override;
+  std::span<const LayoutRegistration> LayoutItems() const override;
 
   // Written by the main window; shown at the next refresh.
   void SetSampleText(std::string text) { sampleText_ = std::move(text); }

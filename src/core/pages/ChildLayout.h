@@ -47,7 +47,7 @@ inline constexpr int LAYOUT_ANCHOR_LEFT = 0x40;    // left edge stays
 inline constexpr int LAYOUT_ANCHOR_RIGHT = 0x80;   // right edge follows the page's right
 
 /// A control a page registers, with its flags.
-struct LayoutSpec {
+struct LayoutRegistration {
   int id;
   int flags;
 };

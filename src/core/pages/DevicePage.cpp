@@ -18,7 +18,7 @@ CDevicePage::CDevicePage(PageContext ctx) : ctx_(ctx), codec_(ctx.state, ctx.ui)
 CDevicePage::~CDevicePage() { ctx_.host.SetTimerHandler(nullptr); }
 
 void CDevicePage::RegisterLayout(CChildLayout& layout) const {
-  for (const LayoutSpec& spec : LayoutItems()) layout.AddItem(spec.id, spec.flags);
+  for (const LayoutRegistration& item : LayoutItems()) layout.AddItem(item.id, item.flags);
 }
 
 void CDevicePage::StartRefresh() { ctx_.host.StartTimer(TIMER_REFRESH, kRefreshPeriodMs); }

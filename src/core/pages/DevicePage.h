@@ -38,7 +38,7 @@ class CDevicePage {
   /// A tick of one of the page's timers.
   virtual void OnTimer(int timerId) = 0;
   /// The controls that follow the page's size, with their flags, in registration order.
-  virtual std::span<const LayoutSpec> LayoutItems() const = 0;
+  virtual std::span<const LayoutRegistration> LayoutItems() const = 0;
 
   /// Registers LayoutItems(); the view then attaches the layout and applies it.
   void RegisterLayout(CChildLayout& layout) const;

@@ -32,7 +32,7 @@ constexpr std::array<int, 6> kModelControls{kThresholdSet, kInstallSet, kRadioUp
 
 constexpr int kLayoutStretch = LAYOUT_ANCHOR_TOP | LAYOUT_ANCHOR_LEFT | LAYOUT_ANCHOR_RIGHT;
 constexpr int kLayoutFixed = LAYOUT_ANCHOR_TOP | LAYOUT_ANCHOR_LEFT;
-constexpr std::array<LayoutSpec, 15> kLayout{{
+constexpr std::array<LayoutRegistration, 15> kLayout{{
     {kAttitudeGroup, kLayoutStretch}, {kThresholdGroup, kLayoutStretch},
     {kInstallGroup, kLayoutStretch}, {kDeclinationGroup, kLayoutStretch},
     {kCalibrationGroup, kLayoutStretch}, {kRadioDownward, LAYOUT_ANCHOR_TOP},
@@ -52,7 +52,7 @@ CShowDataLogic::CShowDataLogic(PageContext ctx)
       tipText_(ctx.strings.Load(IDS_TIP_PREPARE_HORIZONTAL)),
       countdown_(ctx.host, ctx.strings) {}
 
-std::span<const LayoutSpec> CShowDataLogic::LayoutItems() const { return kLayout; }
+std::span<const LayoutRegistration> CShowDataLogic::LayoutItems() const { return kLayout; }
 
 void CShowDataLogic::Initialise() {
   CControlHost& host = ctx_.host;

@@ -27,7 +27,7 @@ class CShowDataLogic final : public CDevicePage {
   void Initialise() override;
   void OnClick(int controlId) override;
   void OnTimer(int timerId) override;
-  std::span<const LayoutSpec> LayoutItems() const override;
+  std::span<const LayoutRegistration> LayoutItems() const override;
 
   /// The page's part of showing it for `model` (0–7): radio "Horizontol" checked and the
   /// other two unchecked, OnCalModeRadio, then only the controls the model has shown among

@@ -12,7 +12,7 @@ using namespace vnx660;
 namespace {
 
 constexpr int kLayoutStretch = LAYOUT_ANCHOR_TOP | LAYOUT_ANCHOR_LEFT | LAYOUT_ANCHOR_RIGHT;
-constexpr std::array<LayoutSpec, 12> kLayout{{
+constexpr std::array<LayoutRegistration, 12> kLayout{{
     {kAttitudeGroup, kLayoutStretch}, {kWorkModeGroup, kLayoutStretch},
     {kThresholdGroup, kLayoutStretch}, {kDeclinationGroup, kLayoutStretch},
     {kCalibrationGroup, kLayoutStretch}, {kStateGroup, kLayoutStretch},
@@ -30,7 +30,7 @@ CVNX660Logic::CVNX660Logic(PageContext ctx)
       tipText_(ctx.strings.Load(IDS_TIP_PREPARE_HORIZONTAL)),
       countdown_(ctx.host, ctx.strings) {}
 
-std::span<const LayoutSpec> CVNX660Logic::LayoutItems() const { return kLayout; }
+std::span<const LayoutRegistration> CVNX660Logic::LayoutItems() const { return kLayout; }
 
 std::optional<std::uint8_t> CVNX660Logic::ParseThreshold(std::string_view text) {
   const auto value = ParseFiniteNumber(text);

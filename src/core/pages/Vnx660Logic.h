@@ -21,7 +21,7 @@ class CVNX660Logic final : public CDevicePage {
   void Initialise() override;
   void OnClick(int controlId) override;
   void OnTimer(int timerId) override;
-  std::span<const LayoutSpec> LayoutItems() const override;
+  std::span<const LayoutRegistration> LayoutItems() const override;
 
   /// A calibration start was acknowledged: the countdown runs.
   void StartCountdown() { countdown_.Start(); }
