@@ -11,7 +11,6 @@ using namespace caldlg;
 
 namespace {
 
-constexpr int kLayoutStretch = LAYOUT_ANCHOR_TOP | LAYOUT_ANCHOR_LEFT | LAYOUT_ANCHOR_RIGHT;
 constexpr std::array<LayoutRegistration, 19> kLayout{{
     {kAttitudeGroup, kLayoutStretch}, {kInstallSetGroup, kLayoutStretch},
     {kInstallGetGroup, kLayoutStretch}, {kDeclinationGroup, kLayoutStretch},

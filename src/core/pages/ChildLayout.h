@@ -45,6 +45,8 @@ inline constexpr int LAYOUT_ANCHOR_TOP = 0x10;     // top edge stays
 inline constexpr int LAYOUT_ANCHOR_BOTTOM = 0x20;  // bottom edge follows the page's bottom
 inline constexpr int LAYOUT_ANCHOR_LEFT = 0x40;    // left edge stays
 inline constexpr int LAYOUT_ANCHOR_RIGHT = 0x80;   // right edge follows the page's right
+/// Top anchored, stretched with the page's width: the pages' group boxes.
+inline constexpr int kLayoutStretch = LAYOUT_ANCHOR_TOP | LAYOUT_ANCHOR_LEFT | LAYOUT_ANCHOR_RIGHT;
 
 /// A control a page registers, with its flags.
 struct LayoutRegistration {

@@ -30,7 +30,6 @@ constexpr std::array<CalModeRow, 3> kCalModes{{
 constexpr std::array<int, 6> kModelControls{kThresholdSet, kInstallSet, kRadioUpward,
                                             kRadioDownward, kDefault, kClear};
 
-constexpr int kLayoutStretch = LAYOUT_ANCHOR_TOP | LAYOUT_ANCHOR_LEFT | LAYOUT_ANCHOR_RIGHT;
 constexpr int kLayoutFixed = LAYOUT_ANCHOR_TOP | LAYOUT_ANCHOR_LEFT;
 constexpr std::array<LayoutRegistration, 15> kLayout{{
     {kAttitudeGroup, kLayoutStretch}, {kThresholdGroup, kLayoutStretch},

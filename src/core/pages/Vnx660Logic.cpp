@@ -11,7 +11,6 @@ using namespace vnx660;
 
 namespace {
 
-constexpr int kLayoutStretch = LAYOUT_ANCHOR_TOP | LAYOUT_ANCHOR_LEFT | LAYOUT_ANCHOR_RIGHT;
 constexpr std::array<LayoutRegistration, 12> kLayout{{
     {kAttitudeGroup, kLayoutStretch}, {kWorkModeGroup, kLayoutStretch},
     {kThresholdGroup, kLayoutStretch}, {kDeclinationGroup, kLayoutStretch},
