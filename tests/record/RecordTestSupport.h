@@ -3,25 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "TempRoot.h"
 #include "app/AppState.h"
 #include "app/Clock.h"
 #include "record/RecordNames.h"
 
 namespace orvane::test {
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 /// The .csv files of `folder`, sorted by name.
 inline std::vector<std::filesystem::path> CsvFiles(const std::filesystem::path& folder) {

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "TempRoot.h"
 #include "app/IniFile.h"
@@ -14,11 +13,6 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class IniFileTest : public ::testing::Test {
  protected:
@@ -35,7 +29,7 @@ TEST_F(IniFileTest, CreationWritesTheEightKeysInOrderWithTheChosenLanguage) {
   for (const Case& c : {Case{Language::Chinese, "CH"}, Case{Language::English, "EN"}}) {
     fs::remove(file);
     ASSERT_TRUE(CreateSettingsFile(ini, "TRX110", "/opt/orvane/data", c.language));
-    EXPECT_EQ(Slurp(file), "[Config]\n"
+    EXPECT_EQ(test::ReadFile(file), "[Config]\n"
                            "LANGUAGE=" + std::string(c.languageValue) + "\n"
                            "MODEL=TRX110\n"
                            "PROTOCOL=0\n"
@@ -101,7 +95,7 @@ TEST(IniFile, TheDefaultPathIsRelativeToTheWorkingDirectory) {
   const bool written = ini.WriteInt("COM", 5);
   fs::current_path(saved);
   ASSERT_TRUE(written);
-  EXPECT_EQ(Slurp(root.Config() / "Config.ini"), "[Config]\nCOM=5\n");
+  EXPECT_EQ(test::ReadFile(root.Config() / "Config.ini"), "[Config]\nCOM=5\n");
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 
 #include "TempRoot.h"
@@ -19,11 +18,6 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void Spit(const fs::path& path, std::string_view bytes) {
   std::ofstream(path, std::ios::binary)
@@ -73,7 +67,7 @@ TEST_F(IniStoreTest, WritingOneKeyKeepsEveryOtherByte) {
   for (const Case& c : cases) {
     Spit(file, kHandEdited);
     ASSERT_TRUE(store.WriteString("Config", c.key, c.value)) << c.key;
-    EXPECT_EQ(test::ToHex(Slurp(file)), test::ToHex(c.expected)) << c.key;
+    EXPECT_EQ(test::ToHex(test::ReadFile(file)), test::ToHex(c.expected)) << c.key;
     EXPECT_EQ(store.ReadString("CONFIG", c.key, "?"), c.value) << c.key;
   }
   EXPECT_EQ(store.ReadString("Extra", "COM", ""), "99");
@@ -95,7 +89,7 @@ TEST_F(IniStoreTest, AWriteReplacesTheFileAtomicallyAndLeavesNoTemporaryFile) {
   ::close(oldReader);
   EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(got, 0))),
             "[Config]\nCOM=1\n");
-  EXPECT_EQ(Slurp(file), "[Config]\nCOM=2\n");
+  EXPECT_EQ(test::ReadFile(file), "[Config]\nCOM=2\n");
   EXPECT_EQ(FolderEntries(root.Config()), std::set<std::string>{"Config.ini"});
   struct stat info {};
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
@@ -127,7 +121,7 @@ TEST_F(IniStoreTest, AFailedWriteLeavesTheOriginalAndNoTemporaryFile) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must report its failure";
-  EXPECT_EQ(Slurp(file), original);
+  EXPECT_EQ(test::ReadFile(file), original);
   EXPECT_EQ(FolderEntries(root.Config()), std::set<std::string>{"Config.ini"});
 }
 
@@ -139,7 +133,7 @@ TEST_F(IniStoreTest, AFileThatCannotBeReadIsNeitherReadNorReplaced) {
   EXPECT_TRUE(store.Exists());
   EXPECT_EQ(store.ReadInt("Config", "COM", 1), 1);
   EXPECT_FALSE(store.WriteString("Config", "COM", "6"));
-  EXPECT_EQ(Slurp(file).size(), huge.size());
+  EXPECT_EQ(test::ReadFile(file).size(), huge.size());
 
   // A FIFO must not block the reader, and is not renamed over.
   fs::remove(file);
@@ -156,7 +150,7 @@ TEST_F(IniStoreTest, ALinkedSettingsFileStaysALink) {
   fs::create_symlink(real, file);
   ASSERT_TRUE(store.WriteString("Config", "COM", "8"));
   EXPECT_TRUE(fs::is_symlink(file));
-  EXPECT_EQ(Slurp(real), "[Config]\nCOM=8\n");
+  EXPECT_EQ(test::ReadFile(real), "[Config]\nCOM=8\n");
   EXPECT_EQ(FolderEntries(root.Path() / "data"), std::set<std::string>{"mine.ini"});
 }
 
@@ -167,7 +161,7 @@ TEST_F(IniStoreTest, BinaryGarbageReadsAsMissingKeysAndTakesAWrite) {
   Spit(file, garbage);
   EXPECT_EQ(store.ReadInt("Config", "COM", 1), 1);
   ASSERT_TRUE(store.WriteString("Config", "COM", "4"));
-  const std::string after = Slurp(file);
+  const std::string after = test::ReadFile(file);
   EXPECT_EQ(after.substr(0, garbage.size()), garbage);
   EXPECT_EQ(store.ReadInt("Config", "COM", 1), 4);
 }

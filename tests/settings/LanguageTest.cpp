@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include "TempRoot.h"
@@ -17,11 +16,6 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 EnvLookup FakeEnvironment(std::map<std::string, std::string> variables) {
   return [variables = std::move(variables)](const char* name) -> const char* {
@@ -169,7 +163,7 @@ TEST_F(LanguageTest, TheRadioWritesAndPromptsOnlyWhenTheFileExists) {
     if (c.storedLanguage.empty()) {
       EXPECT_FALSE(fs::exists(file)) << what;
     } else {
-      EXPECT_EQ(Slurp(file), "; mine\n[Config]\nLANGUAGE=" + std::string(c.storedLanguage) +
+      EXPECT_EQ(test::ReadFile(file), "; mine\n[Config]\nLANGUAGE=" + std::string(c.storedLanguage) +
                                  "\nCOM=4\n")
           << what;
     }
@@ -190,7 +184,7 @@ TEST_F(LanguageTest, TheRadioDoesNotClaimSuccessWhenTheWriteFails) {
   EXPECT_NE(host.Prompts()[0].text, "Restart to take effect!!");
   EXPECT_EQ(host.Prompts()[0].caption, "Message");
   EXPECT_EQ(host.Prompts()[0].icon, PromptIcon::Warning);
-  EXPECT_EQ(Slurp(file).size(), huge.size());
+  EXPECT_EQ(test::ReadFile(file).size(), huge.size());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "TempRoot.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace orvane::test {
@@ -16,6 +18,11 @@ TempRoot::TempRoot() {
 TempRoot::~TempRoot() {
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string HexBytes(std::string_view hex) {

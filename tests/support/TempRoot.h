@@ -22,6 +22,9 @@ class TempRoot {
   std::filesystem::path root_;
 };
 
+/// The whole file as bytes; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+
 /// "68 04 00 04 08" → bytes; spaces optional.
 std::string HexBytes(std::string_view hex);
 /// bytes → "68 04 00 04 08".

@@ -129,6 +129,24 @@ QImage Background(Language language) {
   return image;
 }
 
+// Half `half` (0 left, 1 right) of the selector strip.
+QRectF TabArea(int half) {
+  const double width = kStripSize.width() / 2.0;
+  return QRectF(half * width, 0, width, kStripSize.height());
+}
+
+// A tab with slanted sides over its half of the strip.
+QPainterPath TabShape(int half) {
+  const QRectF area = TabArea(half);
+  QPainterPath shape;
+  shape.moveTo(area.left() + 2, area.bottom());
+  shape.lineTo(area.left() + 18, 1);
+  shape.lineTo(area.right() - 18, 1);
+  shape.lineTo(area.right() - 2, area.bottom());
+  shape.closeSubpath();
+  return shape;
+}
+
 // A strip of two slanted tabs; `active` (0 left, 1 right) is dark, the other grey.
 QImage SelectorStrip(int active, Language language) {
   QImage image(kStripSize, QImage::Format_RGB32);
@@ -143,19 +161,10 @@ QImage SelectorStrip(int active, Language language) {
   font.setBold(true);
   p.setFont(font);
   for (int tab = 0; tab < 2; ++tab) {
-    const double left = tab * kStripSize.width() / 2.0;
-    const double right = left + kStripSize.width() / 2.0;
-    QPainterPath shape;
-    shape.moveTo(left + 2, kStripSize.height());
-    shape.lineTo(left + 18, 1);
-    shape.lineTo(right - 18, 1);
-    shape.lineTo(right - 2, kStripSize.height());
-    shape.closeSubpath();
     const bool on = tab == active;
-    p.fillPath(shape, on ? kHeadingFill : QColor(0xc8, 0xcf, 0xd8));
+    p.fillPath(TabShape(tab), on ? kHeadingFill : QColor(0xc8, 0xcf, 0xd8));
     p.setPen(on ? Qt::white : QColor(0x4a, 0x55, 0x63));
-    p.drawText(QRectF(left, 0, right - left, kStripSize.height()), Qt::AlignCenter,
-               QString::fromUtf8(captions[lang][tab]));
+    p.drawText(TabArea(tab), Qt::AlignCenter, QString::fromUtf8(captions[lang][tab]));
   }
   return image;
 }
@@ -165,15 +174,7 @@ QImage SelectorMask(int half) {
   QImage image(kStripSize, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter p(&image);
-  const double left = half * kStripSize.width() / 2.0;
-  const double right = left + kStripSize.width() / 2.0;
-  QPainterPath shape;
-  shape.moveTo(left + 2, kStripSize.height());
-  shape.lineTo(left + 18, 1);
-  shape.lineTo(right - 18, 1);
-  shape.lineTo(right - 2, kStripSize.height());
-  shape.closeSubpath();
-  p.fillPath(shape, QColor(0xd8, 0xd8, 0xd8));
+  p.fillPath(TabShape(half), QColor(0xd8, 0xd8, 0xd8));
   return image;
 }
 
