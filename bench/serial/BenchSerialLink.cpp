@@ -64,6 +64,17 @@ struct Link {
     std::filesystem::remove_all(root);
   }
 
+  // The module streams 14-byte angle frames at the full rate; returns once they flow.
+  void StartFullRateStream() {
+    sim::SimConfig config;
+    config.frequencyCode = 1;
+    config.autoRateHz = kFullRateBytesPerSecond / 14;
+    module = std::make_unique<sim::CSimModule>(config);
+    runner = std::make_unique<sim::CSimRunner>(*module, *terminal);
+    runner->Start();
+    loop.RunFor(Ms(300));  // settle
+  }
+
   void RunUntilReceived(std::uint64_t total) {
     loop.RunUntil([&] { return received >= total; }, Ms(5000));
   }
@@ -121,13 +132,7 @@ BENCHMARK(BM_FrameLatency)->UseManualTime()->Iterations(3000)->Unit(benchmark::k
 // The module streams 14-byte angle frames at 11,520 bytes per second for three seconds.
 void BM_ReaderCpuAtFullRate(benchmark::State& state) {
   Link link;
-  sim::SimConfig config;
-  config.frequencyCode = 1;
-  config.autoRateHz = kFullRateBytesPerSecond / 14;
-  link.module = std::make_unique<sim::CSimModule>(config);
-  link.runner = std::make_unique<sim::CSimRunner>(*link.module, *link.terminal);
-  link.runner->Start();
-  link.loop.RunFor(Ms(300));  // settle
+  link.StartFullRateStream();
   for (auto _ : state) {
     const double cpu0 = link.ReaderCpu();
     const auto bytes0 = link.received, chunks0 = link.chunks, wakes0 = link.port->ReaderWakeCount();
@@ -147,14 +152,8 @@ BENCHMARK(BM_ReaderCpuAtFullRate)->UseManualTime()->Iterations(1)->Unit(benchmar
 // The same stream, then the module hangs up: the parked reader should cost nothing.
 void BM_ReaderCpuAfterHangUp(benchmark::State& state) {
   Link link;
-  sim::SimConfig config;
-  config.frequencyCode = 1;
-  config.autoRateHz = kFullRateBytesPerSecond / 14;
-  link.module = std::make_unique<sim::CSimModule>(config);
-  link.runner = std::make_unique<sim::CSimRunner>(*link.module, *link.terminal);
   link.port->SetPromptHandler([](const std::string&, const std::string&, PromptIcon) {});
-  link.runner->Start();
-  link.loop.RunFor(Ms(300));
+  link.StartFullRateStream();
   link.runner->HangUp();
   link.loop.RunUntil([&] { return link.port->IsParked(); }, Ms(5000));
   link.loop.RunFor(Ms(100));
