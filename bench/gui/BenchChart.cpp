@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/AppState.h"
-#include "app/Clock.h"
-#include "app/QtEventLoop.h"
-#include "pages/ChartShow.h"
-#include "view/ChartControl.h"
+#include "core/window/AppState.h"
+#include "core/runtime/Clock.h"
+#include "gui/app/QtEventLoop.h"
+#include "gui/pages/ChartShow.h"
+#include "gui/view/ChartControl.h"
 
 // Every allocation of the process is counted, so a benchmark can show it makes none.
 namespace {

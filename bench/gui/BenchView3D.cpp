@@ -20,11 +20,11 @@
 
 #include "ModuleModel.h"
 #include "ThreeDsWriter.h"
-#include "app/AppState.h"
-#include "app/Clock.h"
-#include "app/QtEventLoop.h"
-#include "view/Load3DS.h"
-#include "view/Model3DView.h"
+#include "core/window/AppState.h"
+#include "core/runtime/Clock.h"
+#include "gui/app/QtEventLoop.h"
+#include "core/view/Load3DS.h"
+#include "gui/view/Model3DView.h"
 
 using namespace orvane;
 

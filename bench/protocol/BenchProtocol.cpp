@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "app/AppState.h"
-#include "app/EventLoop.h"
-#include "app/UiThread.h"
-#include "protocol/Frame68.h"
-#include "protocol/Nmea0183.h"
-#include "protocol/ReceivePaths.h"
-#include "protocol/TextCodec.h"
+#include "core/window/AppState.h"
+#include "core/runtime/EventLoop.h"
+#include "core/runtime/UiThread.h"
+#include "core/protocol/Frame68.h"
+#include "core/protocol/Nmea0183.h"
+#include "core/protocol/ReceivePaths.h"
+#include "core/protocol/TextCodec.h"
 
 using namespace orvane;
 

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/AppState.h"
-#include "app/Clock.h"
-#include "app/EventLoop.h"
-#include "record/RecordNames.h"
-#include "record/Recorder.h"
+#include "core/window/AppState.h"
+#include "core/runtime/Clock.h"
+#include "core/runtime/EventLoop.h"
+#include "core/record/RecordNames.h"
+#include "core/record/Recorder.h"
 
 namespace orvane {
 namespace {

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/EventLoop.h"
-#include "app/UiThread.h"
-#include "serial/SerialPort.h"
+#include "core/window/AppState.h"
+#include "core/runtime/EventLoop.h"
+#include "core/runtime/UiThread.h"
+#include "core/serial/SerialPort.h"
 #include "sim/PortLink.h"
 #include "sim/PseudoTerminal.h"
 #include "sim/SimModule.h"

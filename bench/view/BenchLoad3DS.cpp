@@ -5,7 +5,7 @@
 
 #include "ModelParts.h"
 #include "ModuleModel.h"
-#include "view/Load3DS.h"
+#include "core/view/Load3DS.h"
 
 using namespace orvane;
 

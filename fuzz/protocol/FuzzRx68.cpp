@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "app/AppState.h"
-#include "app/EventLoop.h"
-#include "app/UiThread.h"
-#include "protocol/ReceivePaths.h"
+#include "core/window/AppState.h"
+#include "core/runtime/EventLoop.h"
+#include "core/runtime/UiThread.h"
+#include "core/protocol/ReceivePaths.h"
 
 using namespace orvane;
 

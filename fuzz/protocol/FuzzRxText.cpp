@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "app/AppState.h"
-#include "app/EventLoop.h"
-#include "app/UiThread.h"
-#include "protocol/NumberText.h"
-#include "protocol/ReceivePaths.h"
-#include "protocol/TextCodec.h"
+#include "core/window/AppState.h"
+#include "core/runtime/EventLoop.h"
+#include "core/runtime/UiThread.h"
+#include "core/protocol/NumberText.h"
+#include "core/protocol/ReceivePaths.h"
+#include "core/protocol/TextCodec.h"
 
 using namespace orvane;
 

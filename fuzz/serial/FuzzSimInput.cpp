@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "serial/PortList.h"
+#include "core/serial/PortList.h"
 #include "sim/SimModule.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "view/Load3DS.h"
+#include "core/view/Load3DS.h"
 
 namespace {
 

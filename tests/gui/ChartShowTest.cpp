@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "TempRoot.h"
-#include "app/AppState.h"
-#include "app/Clock.h"
-#include "app/QtEventLoop.h"
-#include "pages/ChartPicture.h"
-#include "pages/ChartShow.h"
-#include "pages/ShowTool.h"
-#include "view/ChartControl.h"
+#include "support/TempRoot.h"
+#include "core/window/AppState.h"
+#include "core/runtime/Clock.h"
+#include "gui/app/QtEventLoop.h"
+#include "gui/pages/ChartPicture.h"
+#include "gui/pages/ChartShow.h"
+#include "gui/pages/ShowTool.h"
+#include "gui/view/ChartControl.h"
 
 namespace orvane {
 

@@ -10,13 +10,13 @@
 #include <set>
 #include <vector>
 
-#include "app/QtEventLoop.h"
-#include "pages/CalDlgView.h"
-#include "pages/PageIds.h"
-#include "pages/ShowDataView.h"
-#include "pages/Vnx660View.h"
-#include "res/DialogBuilder.h"
-#include "res/DialogTemplates.h"
+#include "gui/app/QtEventLoop.h"
+#include "gui/pages/CalDlgView.h"
+#include "core/pages/PageIds.h"
+#include "gui/pages/ShowDataView.h"
+#include "gui/pages/Vnx660View.h"
+#include "gui/res/DialogBuilder.h"
+#include "gui/res/DialogTemplates.h"
 
 namespace orvane::test {
 

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "TempRoot.h"
-#include "app/AppState.h"
-#include "app/IniFile.h"
-#include "app/MainWindowIds.h"
-#include "app/OrvaneDlg.h"
+#include "support/TempRoot.h"
+#include "core/window/AppState.h"
+#include "core/settings/IniFile.h"
+#include "core/window/MainWindowIds.h"
+#include "gui/app/OrvaneDlg.h"
 #include "sim/PortLink.h"
 #include "sim/PseudoTerminal.h"
 #include "sim/SimModule.h"

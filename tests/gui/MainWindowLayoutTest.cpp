@@ -4,10 +4,10 @@
 
 #include <map>
 
-#include "MainWindowHarness.h"
-#include "app/LayoutMath.h"
-#include "pages/ChartShow.h"
-#include "pages/ShowTool.h"
+#include "gui/MainWindowHarness.h"
+#include "core/window/LayoutMath.h"
+#include "gui/pages/ChartShow.h"
+#include "gui/pages/ShowTool.h"
 
 namespace orvane::test {
 

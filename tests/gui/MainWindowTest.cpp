@@ -4,14 +4,14 @@
 #include <QPlainTextEdit>
 #include <QtTest>
 
-#include "MainWindowHarness.h"
-#include "app/BmpButton.h"
-#include "pages/ChartShow.h"
-#include "pages/ShowTool.h"
-#include "res/DialogBuilder.h"
-#include "res/DialogTemplates.h"
-#include "view/AlarmLamp.h"
-#include "view/CompassDial.h"
+#include "gui/MainWindowHarness.h"
+#include "gui/app/BmpButton.h"
+#include "gui/pages/ChartShow.h"
+#include "gui/pages/ShowTool.h"
+#include "gui/res/DialogBuilder.h"
+#include "gui/res/DialogTemplates.h"
+#include "gui/view/AlarmLamp.h"
+#include "gui/view/CompassDial.h"
 
 namespace orvane::test {
 

@@ -4,12 +4,12 @@
 #include <QOpenGLWidget>
 #include <QtTest>
 
-#include "MainWindowHarness.h"
+#include "gui/MainWindowHarness.h"
 #include "ModuleModel.h"
-#include "TempRoot.h"
+#include "support/TempRoot.h"
 #include "ThreeDsWriter.h"
-#include "app/QtEventLoop.h"
-#include "view/Model3DView.h"
+#include "gui/app/QtEventLoop.h"
+#include "gui/view/Model3DView.h"
 
 namespace orvane::test {
 

@@ -10,9 +10,9 @@
 
 #include <iostream>
 
-#include "MainWindowHarness.h"
-#include "app/Skin.h"
-#include "res/DialogUnits.h"
+#include "gui/MainWindowHarness.h"
+#include "gui/app/Skin.h"
+#include "gui/res/DialogUnits.h"
 
 int main(int argc, char** argv) {
   using namespace orvane;

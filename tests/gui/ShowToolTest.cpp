@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/Clock.h"
-#include "app/QtEventLoop.h"
-#include "pages/ChartShow.h"
-#include "pages/ShowTool.h"
-#include "res/Art.h"
+#include "core/window/AppState.h"
+#include "core/runtime/Clock.h"
+#include "gui/app/QtEventLoop.h"
+#include "gui/pages/ChartShow.h"
+#include "gui/pages/ShowTool.h"
+#include "gui/res/Art.h"
 
 namespace orvane {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "TempRoot.h"
+#include "support/TempRoot.h"
 #include "sim/SimModule.h"
 #include "sim/SimWire.h"
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <vector>
 
-#include "TempRoot.h"
+#include "support/TempRoot.h"
 #include "sim/PortLink.h"
 #include "sim/SimOptions.h"
 

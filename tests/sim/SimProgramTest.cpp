@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "TempRoot.h"
+#include "support/TempRoot.h"
 #include "sim/PortLink.h"
 
 namespace orvane::sim {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "TempRoot.h"
+#include "support/TempRoot.h"
 
 extern char** environ;
 

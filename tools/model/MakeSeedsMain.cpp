@@ -7,7 +7,7 @@
 #include "ModelParts.h"
 #include "ModuleModel.h"
 #include "ThreeDsWriter.h"
-#include "view/ThreeDsChunks.h"
+#include "core/view/ThreeDsChunks.h"
 
 namespace {
 

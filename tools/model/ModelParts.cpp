@@ -1,6 +1,6 @@
 #include "ModelParts.h"
 
-#include "view/ThreeDsChunks.h"
+#include "core/view/ThreeDsChunks.h"
 
 namespace orvane::model3ds {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ThreeDsWriter.h"
-#include "view/Model3D.h"
+#include "core/view/Model3D.h"
 
 namespace orvane::model3ds {
 

@@ -1,7 +1,7 @@
-#include "pages/CalCountdown.h"
+#include "core/pages/CalCountdown.h"
 
-#include "pages/PageIds.h"
-#include "pages/SetTextIfChanged.h"
+#include "core/pages/PageIds.h"
+#include "core/pages/SetTextIfChanged.h"
 
 namespace orvane {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/ControlHost.h"
-#include "app/StringTable.h"
+#include "core/runtime/ControlHost.h"
+#include "core/settings/StringTable.h"
 
 namespace orvane {
 

@@ -1,9 +1,9 @@
-#include "pages/CalDlgLogic.h"
+#include "core/pages/CalDlgLogic.h"
 
-#include "pages/PageIds.h"
-#include "pages/SetTextIfChanged.h"
-#include "protocol/Frame68.h"
-#include "protocol/ModelTable.h"
+#include "core/pages/PageIds.h"
+#include "core/pages/SetTextIfChanged.h"
+#include "core/protocol/Frame68.h"
+#include "core/protocol/ModelTable.h"
 
 namespace orvane {
 

@@ -4,7 +4,7 @@
 // calibration with samples, and the X, Y, Z results. What the module answers reaches the
 // page through the main window, which calls the Set… functions below.
 
-#include "pages/DevicePage.h"
+#include "core/pages/DevicePage.h"
 
 namespace orvane {
 

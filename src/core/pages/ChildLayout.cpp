@@ -1,4 +1,4 @@
-#include "pages/ChildLayout.h"
+#include "core/pages/ChildLayout.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/LayoutRect.h"
+#include "core/runtime/LayoutRect.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
-#include "pages/DevicePage.h"
+#include "core/pages/DevicePage.h"
 
-#include "pages/PageIds.h"
-#include "pages/SetTextIfChanged.h"
+#include "core/pages/PageIds.h"
+#include "core/pages/SetTextIfChanged.h"
 
 namespace orvane {
 

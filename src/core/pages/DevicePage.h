@@ -7,12 +7,12 @@
 #include <span>
 #include <string>
 
-#include "app/AppState.h"
-#include "app/ControlHost.h"
-#include "app/StringTable.h"
-#include "app/UiThread.h"
-#include "pages/ChildLayout.h"
-#include "protocol/Nmea0183.h"
+#include "core/window/AppState.h"
+#include "core/runtime/ControlHost.h"
+#include "core/settings/StringTable.h"
+#include "core/runtime/UiThread.h"
+#include "core/pages/ChildLayout.h"
+#include "core/protocol/Nmea0183.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "pages/SetTextIfChanged.h"
+#include "core/pages/SetTextIfChanged.h"
 
 namespace orvane {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/ControlHost.h"
+#include "core/runtime/ControlHost.h"
 
 namespace orvane {
 

@@ -1,9 +1,9 @@
-#include "pages/ShowDataLogic.h"
+#include "core/pages/ShowDataLogic.h"
 
-#include "pages/PageIds.h"
-#include "pages/SetTextIfChanged.h"
-#include "protocol/Frame68.h"
-#include "protocol/TextCodec.h"
+#include "core/pages/PageIds.h"
+#include "core/pages/SetTextIfChanged.h"
+#include "core/protocol/Frame68.h"
+#include "core/protocol/TextCodec.h"
 
 namespace orvane {
 

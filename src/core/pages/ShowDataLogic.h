@@ -7,8 +7,8 @@
 #include <array>
 #include <string_view>
 
-#include "pages/CalCountdown.h"
-#include "pages/DevicePage.h"
+#include "core/pages/CalCountdown.h"
+#include "core/pages/DevicePage.h"
 
 namespace orvane {
 

@@ -1,9 +1,9 @@
-#include "pages/Vnx660Logic.h"
+#include "core/pages/Vnx660Logic.h"
 
-#include "pages/PageIds.h"
-#include "pages/SetTextIfChanged.h"
-#include "protocol/Frame68.h"
-#include "protocol/UserInput.h"
+#include "core/pages/PageIds.h"
+#include "core/pages/SetTextIfChanged.h"
+#include "core/protocol/Frame68.h"
+#include "core/protocol/UserInput.h"
 
 namespace orvane {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "pages/CalCountdown.h"
-#include "pages/DevicePage.h"
+#include "core/pages/CalCountdown.h"
+#include "core/pages/DevicePage.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
-#include "protocol/CommandTable.h"
+#include "core/protocol/CommandTable.h"
 
-#include "protocol/Frame68.h"
-#include "protocol/ModelTable.h"
+#include "core/protocol/Frame68.h"
+#include "core/protocol/ModelTable.h"
 
 namespace orvane {
 namespace {

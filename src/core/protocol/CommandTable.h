@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "protocol/ProtocolTypes.h"
+#include "core/protocol/ProtocolTypes.h"
 
 namespace orvane {
 

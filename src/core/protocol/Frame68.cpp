@@ -1,9 +1,9 @@
-#include "protocol/Frame68.h"
+#include "core/protocol/Frame68.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "protocol/ModelTable.h"
+#include "core/protocol/ModelTable.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
-#include "protocol/ModelTable.h"
+#include "core/protocol/ModelTable.h"
 
-#include "protocol/Frame68.h"
+#include "core/protocol/Frame68.h"
 
 namespace orvane {
 namespace {

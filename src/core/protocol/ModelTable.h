@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "protocol/ProtocolTypes.h"
+#include "core/protocol/ProtocolTypes.h"
 
 namespace orvane {
 

@@ -1,8 +1,8 @@
-#include "protocol/Nmea0183.h"
+#include "core/protocol/Nmea0183.h"
 
-#include "protocol/CommandTable.h"
-#include "protocol/Frame68.h"
-#include "protocol/TextCodec.h"
+#include "core/protocol/CommandTable.h"
+#include "core/protocol/Frame68.h"
+#include "core/protocol/TextCodec.h"
 
 namespace orvane {
 

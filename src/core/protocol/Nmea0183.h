@@ -14,9 +14,9 @@
 #include <span>
 #include <string_view>
 
-#include "app/AppState.h"
-#include "app/UiThread.h"
-#include "protocol/ProtocolTypes.h"
+#include "core/window/AppState.h"
+#include "core/runtime/UiThread.h"
+#include "core/protocol/ProtocolTypes.h"
 
 namespace orvane {
 

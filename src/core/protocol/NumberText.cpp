@@ -1,4 +1,4 @@
-#include "protocol/NumberText.h"
+#include "core/protocol/NumberText.h"
 
 #include <array>
 #include <charconv>

@@ -1,12 +1,12 @@
-#include "protocol/ReceivePaths.h"
+#include "core/protocol/ReceivePaths.h"
 
 #include <array>
 #include <span>
 
-#include "protocol/Frame68.h"
-#include "protocol/ModelTable.h"
-#include "protocol/NumberText.h"
-#include "protocol/TextCodec.h"
+#include "core/protocol/Frame68.h"
+#include "core/protocol/ModelTable.h"
+#include "core/protocol/NumberText.h"
+#include "core/protocol/TextCodec.h"
 
 namespace orvane {
 

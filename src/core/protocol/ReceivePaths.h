@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/AppState.h"
-#include "app/UiThread.h"
-#include "protocol/ReceiveEvents.h"
+#include "core/window/AppState.h"
+#include "core/runtime/UiThread.h"
+#include "core/protocol/ReceiveEvents.h"
 
 namespace orvane {
 

@@ -1,8 +1,8 @@
-#include "protocol/TextCodec.h"
+#include "core/protocol/TextCodec.h"
 
 #include <algorithm>
 
-#include "protocol/NumberText.h"
+#include "core/protocol/NumberText.h"
 
 namespace orvane {
 namespace {

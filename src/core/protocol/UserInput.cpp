@@ -1,4 +1,4 @@
-#include "protocol/UserInput.h"
+#include "core/protocol/UserInput.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "record/RecordBuffers.h"
+#include "core/record/RecordBuffers.h"
 
 namespace orvane {
 

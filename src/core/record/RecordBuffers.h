@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppState.h"
-#include "record/RecordNames.h"
+#include "core/window/AppState.h"
+#include "core/record/RecordNames.h"
 
 namespace orvane {
 

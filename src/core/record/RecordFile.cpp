@@ -1,4 +1,4 @@
-#include "record/RecordFile.h"
+#include "core/record/RecordFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
-#include "record/RecordMessages.h"
+#include "core/record/RecordMessages.h"
 
-#include "record/RecordFile.h"
+#include "core/record/RecordFile.h"
 
 namespace orvane {
 

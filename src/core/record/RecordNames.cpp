@@ -1,4 +1,4 @@
-#include "record/RecordNames.h"
+#include "core/record/RecordNames.h"
 
 #include <charconv>
 

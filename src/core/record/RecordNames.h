@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/AppState.h"
-#include "app/Clock.h"
+#include "core/window/AppState.h"
+#include "core/runtime/Clock.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
-#include "record/RecordTarget.h"
+#include "core/record/RecordTarget.h"
 
-#include "record/RecordNames.h"
+#include "core/record/RecordNames.h"
 
 namespace orvane {
 

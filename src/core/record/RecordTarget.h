@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-#include "app/Clock.h"
+#include "core/runtime/Clock.h"
 
 namespace orvane {
 

@@ -1,9 +1,9 @@
-#include "record/RecordWriter.h"
+#include "core/record/RecordWriter.h"
 
 #include <algorithm>
 
-#include "record/RecordFile.h"
-#include "record/RecordNames.h"
+#include "core/record/RecordFile.h"
+#include "core/record/RecordNames.h"
 
 namespace orvane {
 

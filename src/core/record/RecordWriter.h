@@ -10,10 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "app/Clock.h"
-#include "record/RecordBuffers.h"
-#include "record/RecordFile.h"
-#include "record/RecordTarget.h"
+#include "core/runtime/Clock.h"
+#include "core/record/RecordBuffers.h"
+#include "core/record/RecordFile.h"
+#include "core/record/RecordTarget.h"
 
 namespace orvane {
 

@@ -1,9 +1,9 @@
-#include "record/Recorder.h"
+#include "core/record/Recorder.h"
 
 #include <system_error>
 
-#include "record/RecordMessages.h"
-#include "record/RecordNames.h"
+#include "core/record/RecordMessages.h"
+#include "core/record/RecordNames.h"
 
 namespace orvane {
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <thread>
 
-#include "app/AppState.h"
-#include "app/Clock.h"
-#include "app/ControlHost.h"
-#include "app/EventLoop.h"
-#include "record/RecordBuffers.h"
-#include "record/RecordTarget.h"
-#include "record/RecordWriter.h"
+#include "core/window/AppState.h"
+#include "core/runtime/Clock.h"
+#include "core/runtime/ControlHost.h"
+#include "core/runtime/EventLoop.h"
+#include "core/record/RecordBuffers.h"
+#include "core/record/RecordTarget.h"
+#include "core/record/RecordWriter.h"
 
 namespace orvane {
 

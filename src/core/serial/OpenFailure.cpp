@@ -1,4 +1,4 @@
-#include "serial/OpenFailure.h"
+#include "core/serial/OpenFailure.h"
 
 namespace orvane {
 

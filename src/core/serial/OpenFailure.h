@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "serial/SerialDevice.h"
+#include "core/serial/SerialDevice.h"
 
 namespace orvane {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "serial/PortList.h"
+#include "core/serial/PortList.h"
 
 namespace orvane::portscan {
 

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "serial/SerialDevice.h"
+#include "core/serial/SerialDevice.h"
 
 namespace orvane::serialdev {
 

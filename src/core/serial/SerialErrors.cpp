@@ -1,4 +1,4 @@
-#include "serial/SerialErrors.h"
+#include "core/serial/SerialErrors.h"
 
 namespace orvane {
 

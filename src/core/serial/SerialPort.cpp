@@ -1,4 +1,4 @@
-#include "serial/SerialPort.h"
+#include "core/serial/SerialPort.h"
 
 #include <cctype>
 #include <chrono>

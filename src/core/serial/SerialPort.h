@@ -19,14 +19,14 @@
 #include <string>
 #include <thread>
 
-#include "app/AppState.h"
-#include "app/ControlHost.h"
-#include "app/UiThread.h"
-#include "serial/OpenFailure.h"
-#include "serial/PortList.h"
-#include "serial/SerialDevice.h"
-#include "serial/SerialErrors.h"
-#include "serial/WakeEvent.h"
+#include "core/window/AppState.h"
+#include "core/runtime/ControlHost.h"
+#include "core/runtime/UiThread.h"
+#include "core/serial/OpenFailure.h"
+#include "core/serial/PortList.h"
+#include "core/serial/SerialDevice.h"
+#include "core/serial/SerialErrors.h"
+#include "core/serial/WakeEvent.h"
 
 namespace orvane {
 

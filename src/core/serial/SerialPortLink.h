@@ -1,8 +1,8 @@
 #pragma once
 // The serial port engine as the window logic's link.
 
-#include "serial/SerialLink.h"
-#include "serial/SerialPort.h"
+#include "core/serial/SerialLink.h"
+#include "core/serial/SerialPort.h"
 
 namespace orvane {
 

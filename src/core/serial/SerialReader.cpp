@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "serial/SerialPort.h"
+#include "core/serial/SerialPort.h"
 
 namespace orvane {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "serial/WakeEvent.h"
+#include "core/serial/WakeEvent.h"
 
 namespace orvane::serialdev {
 

@@ -1,4 +1,4 @@
-#include "view/ChartHistory.h"
+#include "core/view/ChartHistory.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "view/Load3DS.h"
+#include "core/view/Load3DS.h"
 
 #include <algorithm>
 #include <bit>
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <vector>
 
-#include "view/ModelNormals.h"
-#include "view/ThreeDsChunks.h"
+#include "core/view/ModelNormals.h"
+#include "core/view/ThreeDsChunks.h"
 
 namespace orvane {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "view/Model3D.h"
+#include "core/view/Model3D.h"
 
 namespace orvane {
 

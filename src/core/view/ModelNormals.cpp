@@ -1,4 +1,4 @@
-#include "view/ModelNormals.h"
+#include "core/view/ModelNormals.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // Vertex normals of a loaded mesh: each vertex takes the normalised mean of the normals of
 // the faces that use it.
 
-#include "view/Model3D.h"
+#include "core/view/Model3D.h"
 
 namespace orvane {
 

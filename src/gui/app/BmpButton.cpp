@@ -1,9 +1,9 @@
-#include "app/BmpButton.h"
+#include "gui/app/BmpButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "res/Art.h"
+#include "gui/res/Art.h"
 
 namespace orvane {
 

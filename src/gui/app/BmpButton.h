@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPushButton>
 
-#include "app/AppState.h"
+#include "core/window/AppState.h"
 
 namespace orvane {
 

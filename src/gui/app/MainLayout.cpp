@@ -1,10 +1,10 @@
-#include "app/MainLayout.h"
+#include "gui/app/MainLayout.h"
 
 #include <algorithm>
 
-#include "app/MainWindowIds.h"
-#include "app/QtControlHost.h"
-#include "serial/PortListControls.h"
+#include "core/window/MainWindowIds.h"
+#include "gui/app/QtControlHost.h"
+#include "core/window/PortListControls.h"
 
 namespace orvane {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/LayoutMath.h"
+#include "core/window/LayoutMath.h"
 
 namespace orvane {
 

@@ -1,16 +1,16 @@
-#include "app/OrvaneApp.h"
+#include "gui/app/OrvaneApp.h"
 
 #include <QApplication>
 
 #include <filesystem>
 
-#include "app/AppState.h"
-#include "app/IniFile.h"
-#include "app/Language.h"
-#include "app/OrvaneDlg.h"
-#include "app/Skin.h"
-#include "record/RecordNames.h"
-#include "res/DialogUnits.h"
+#include "core/window/AppState.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Language.h"
+#include "gui/app/OrvaneDlg.h"
+#include "gui/app/Skin.h"
+#include "core/record/RecordNames.h"
+#include "gui/res/DialogUnits.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "app/OrvaneDlg.h"
+#include "gui/app/OrvaneDlg.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -15,20 +15,20 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "app/BmpButton.h"
-#include "app/LanguageRadio.h"
-#include "app/MainWindowIds.h"
-#include "app/Skin.h"
-#include "pages/ChartShow.h"
-#include "pages/ShowTool.h"
-#include "protocol/ModelTable.h"
-#include "res/Art.h"
-#include "res/DialogBuilder.h"
-#include "res/DialogTemplates.h"
-#include "serial/PortListControls.h"
-#include "view/AlarmLamp.h"
-#include "view/CompassDial.h"
-#include "view/Model3DView.h"
+#include "gui/app/BmpButton.h"
+#include "core/window/LanguageRadio.h"
+#include "core/window/MainWindowIds.h"
+#include "gui/app/Skin.h"
+#include "gui/pages/ChartShow.h"
+#include "gui/pages/ShowTool.h"
+#include "core/protocol/ModelTable.h"
+#include "gui/res/Art.h"
+#include "gui/res/DialogBuilder.h"
+#include "gui/res/DialogTemplates.h"
+#include "core/window/PortListControls.h"
+#include "gui/view/AlarmLamp.h"
+#include "gui/view/CompassDial.h"
+#include "gui/view/Model3DView.h"
 
 namespace orvane {
 

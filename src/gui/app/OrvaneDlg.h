@@ -8,18 +8,18 @@
 
 #include <memory>
 
-#include "app/AppState.h"
-#include "app/IniFile.h"
-#include "app/MainLayout.h"
-#include "app/MainWindowCore.h"
-#include "app/PageWindow.h"
-#include "app/QtControlHost.h"
-#include "app/QtEventLoop.h"
-#include "pages/CalDlgView.h"
-#include "pages/ShowDataView.h"
-#include "pages/Vnx660View.h"
-#include "serial/SerialPort.h"
-#include "serial/SerialPortLink.h"
+#include "core/window/AppState.h"
+#include "core/settings/IniFile.h"
+#include "gui/app/MainLayout.h"
+#include "core/window/MainWindowCore.h"
+#include "gui/app/PageWindow.h"
+#include "gui/app/QtControlHost.h"
+#include "gui/app/QtEventLoop.h"
+#include "gui/pages/CalDlgView.h"
+#include "gui/pages/ShowDataView.h"
+#include "gui/pages/Vnx660View.h"
+#include "core/serial/SerialPort.h"
+#include "core/serial/SerialPortLink.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "app/PageWindow.h"
+#include "gui/app/PageWindow.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-#include "app/QtControlHost.h"
+#include "gui/app/QtControlHost.h"
 
 namespace orvane {
 

@@ -10,8 +10,8 @@
 #include <map>
 #include <set>
 
-#include "app/ControlHost.h"
-#include "app/EventLoop.h"
+#include "core/runtime/ControlHost.h"
+#include "core/runtime/EventLoop.h"
 
 namespace orvane {
 

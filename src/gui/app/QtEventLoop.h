@@ -8,9 +8,9 @@
 #include <map>
 #include <memory>
 
-#include "app/Clock.h"
-#include "app/EventLoop.h"
-#include "app/TaskQueue.h"
+#include "core/runtime/Clock.h"
+#include "core/runtime/EventLoop.h"
+#include "core/runtime/TaskQueue.h"
 
 namespace orvane {
 

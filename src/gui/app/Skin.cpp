@@ -1,4 +1,4 @@
-#include "app/Skin.h"
+#include "gui/app/Skin.h"
 
 #include <QFile>
 #include <QStyle>

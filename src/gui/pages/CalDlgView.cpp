@@ -1,7 +1,7 @@
-#include "pages/CalDlgView.h"
+#include "gui/pages/CalDlgView.h"
 
-#include "pages/PageIds.h"
-#include "res/DialogTemplates.h"
+#include "core/pages/PageIds.h"
+#include "gui/res/DialogTemplates.h"
 
 namespace orvane {
 

@@ -2,8 +2,8 @@
 // The sampling calibration page (template 105, models 8–12) on Qt: the view over
 // CCalDlgLogic.
 
-#include "pages/CalDlgLogic.h"
-#include "pages/DevicePageView.h"
+#include "core/pages/CalDlgLogic.h"
+#include "gui/pages/DevicePageView.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "pages/ChartPicture.h"
+#include "gui/pages/ChartPicture.h"
 
 #include <QDir>
 #include <QFile>

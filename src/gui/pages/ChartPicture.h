@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "app/Clock.h"
-#include "app/StringTable.h"
+#include "core/runtime/Clock.h"
+#include "core/settings/StringTable.h"
 
 namespace orvane {
 

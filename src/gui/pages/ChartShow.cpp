@@ -1,12 +1,12 @@
-#include "pages/ChartShow.h"
+#include "gui/pages/ChartShow.h"
 
 #include <QResizeEvent>
 
-#include "pages/ChartPicture.h"
-#include "protocol/NumberText.h"
-#include "res/DialogBuilder.h"
-#include "res/DialogTemplates.h"
-#include "view/ChartControl.h"
+#include "gui/pages/ChartPicture.h"
+#include "core/protocol/NumberText.h"
+#include "gui/res/DialogBuilder.h"
+#include "gui/res/DialogTemplates.h"
+#include "gui/view/ChartControl.h"
 
 namespace orvane {
 

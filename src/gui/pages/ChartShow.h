@@ -8,9 +8,9 @@
 #include <array>
 #include <functional>
 
-#include "app/AppState.h"
-#include "app/PageWindow.h"
-#include "app/StringTable.h"
+#include "core/window/AppState.h"
+#include "gui/app/PageWindow.h"
+#include "core/settings/StringTable.h"
 
 namespace orvane {
 

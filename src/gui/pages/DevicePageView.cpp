@@ -1,4 +1,4 @@
-#include "pages/DevicePageView.h"
+#include "gui/pages/DevicePageView.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "res/DialogBuilder.h"
-#include "res/DialogUnits.h"
+#include "gui/res/DialogBuilder.h"
+#include "gui/res/DialogUnits.h"
 
 namespace orvane {
 

@@ -8,14 +8,14 @@
 
 #include <initializer_list>
 
-#include "app/AppState.h"
-#include "app/PageWindow.h"
-#include "app/StringTable.h"
-#include "app/UiThread.h"
-#include "pages/ChildLayout.h"
-#include "pages/DevicePage.h"
-#include "pages/PageLayoutWindow.h"
-#include "res/DialogTemplate.h"
+#include "core/window/AppState.h"
+#include "gui/app/PageWindow.h"
+#include "core/settings/StringTable.h"
+#include "core/runtime/UiThread.h"
+#include "core/pages/ChildLayout.h"
+#include "core/pages/DevicePage.h"
+#include "gui/pages/PageLayoutWindow.h"
+#include "gui/res/DialogTemplate.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "pages/PageLayoutWindow.h"
+#include "gui/pages/PageLayoutWindow.h"
 
 namespace orvane {
 

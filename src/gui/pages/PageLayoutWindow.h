@@ -2,8 +2,8 @@
 // A page as the proportional layout sees it: the page widget's rectangles and its numbered
 // children, moved together with one repaint.
 
-#include "app/QtControlHost.h"
-#include "pages/ChildLayout.h"
+#include "gui/app/QtControlHost.h"
+#include "core/pages/ChildLayout.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
-#include "pages/ShowDataView.h"
+#include "gui/pages/ShowDataView.h"
 
-#include "pages/PageIds.h"
-#include "res/DialogTemplates.h"
+#include "core/pages/PageIds.h"
+#include "gui/res/DialogTemplates.h"
 
 namespace orvane {
 

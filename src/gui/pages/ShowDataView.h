@@ -1,8 +1,8 @@
 #pragma once
 // The standard settings page (template 102, models 0–7) on Qt: the view over CShowDataLogic.
 
-#include "pages/DevicePageView.h"
-#include "pages/ShowDataLogic.h"
+#include "gui/pages/DevicePageView.h"
+#include "core/pages/ShowDataLogic.h"
 
 namespace orvane {
 

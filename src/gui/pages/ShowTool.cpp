@@ -1,4 +1,4 @@
-#include "pages/ShowTool.h"
+#include "gui/pages/ShowTool.h"
 
 #include <QAction>
 #include <QHelpEvent>
@@ -8,10 +8,10 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "pages/ChartShow.h"
-#include "res/Art.h"
-#include "res/DialogBuilder.h"
-#include "res/DialogTemplates.h"
+#include "gui/pages/ChartShow.h"
+#include "gui/res/Art.h"
+#include "gui/res/DialogBuilder.h"
+#include "gui/res/DialogTemplates.h"
 
 namespace orvane {
 

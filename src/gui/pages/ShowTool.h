@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppState.h"
-#include "app/PageWindow.h"
-#include "app/StringTable.h"
+#include "core/window/AppState.h"
+#include "gui/app/PageWindow.h"
+#include "core/settings/StringTable.h"
 
 class QToolBar;
 

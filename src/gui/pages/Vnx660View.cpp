@@ -1,7 +1,7 @@
-#include "pages/Vnx660View.h"
+#include "gui/pages/Vnx660View.h"
 
-#include "pages/PageIds.h"
-#include "res/DialogTemplates.h"
+#include "core/pages/PageIds.h"
+#include "gui/res/DialogTemplates.h"
 
 namespace orvane {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The VNX660 page (template 106, model 13) on Qt: the view over CVNX660Logic.
 
-#include "pages/DevicePageView.h"
-#include "pages/Vnx660Logic.h"
+#include "gui/pages/DevicePageView.h"
+#include "core/pages/Vnx660Logic.h"
 
 namespace orvane {
 

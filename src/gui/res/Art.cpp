@@ -1,11 +1,11 @@
-#include "res/Art.h"
+#include "gui/res/Art.h"
 
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "res/DialogUnits.h"
+#include "gui/res/DialogUnits.h"
 
 namespace orvane {
 

@@ -5,7 +5,7 @@
 #include <QIcon>
 #include <QImage>
 
-#include "app/StringTable.h"
+#include "core/settings/StringTable.h"
 
 namespace orvane {
 

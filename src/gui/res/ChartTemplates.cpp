@@ -1,6 +1,6 @@
 // Templates 101 (the chart page) and 104 (the page toolbar); the same in both languages.
 
-#include "res/DialogTemplates.h"
+#include "gui/res/DialogTemplates.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "res/DialogBuilder.h"
+#include "gui/res/DialogBuilder.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/QtControlHost.h"
+#include "gui/app/QtControlHost.h"
 
 namespace orvane {
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <map>
 
-#include "res/DialogTemplate.h"
-#include "res/DialogUnits.h"
+#include "gui/res/DialogTemplate.h"
+#include "gui/res/DialogUnits.h"
 
 namespace orvane {
 

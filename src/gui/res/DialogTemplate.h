@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/StringTable.h"
+#include "core/settings/StringTable.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program's dialog templates, each defined in its own file.
 
-#include "res/DialogTemplate.h"
+#include "gui/res/DialogTemplate.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "res/DialogUnits.h"
+#include "gui/res/DialogUnits.h"
 
 #include <QFontMetrics>
 

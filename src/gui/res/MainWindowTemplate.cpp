@@ -1,6 +1,6 @@
 // Template 100: the main window, in English and Chinese.
 
-#include "res/DialogTemplates.h"
+#include "gui/res/DialogTemplates.h"
 
 namespace orvane {
 

@@ -9,7 +9,7 @@
 
 #include <span>
 
-#include "res/DialogTemplates.h"
+#include "gui/res/DialogTemplates.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "view/AlarmLamp.h"
+#include "gui/view/AlarmLamp.h"
 
 #include <QPainter>
 #include <QPolygonF>

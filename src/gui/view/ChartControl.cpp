@@ -1,4 +1,4 @@
-#include "view/ChartControl.h"
+#include "gui/view/ChartControl.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -14,7 +14,7 @@
 #include <cmath>
 #include <limits>
 
-#include "res/DialogUnits.h"
+#include "gui/res/DialogUnits.h"
 
 namespace orvane {
 

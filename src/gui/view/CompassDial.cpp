@@ -1,4 +1,4 @@
-#include "view/CompassDial.h"
+#include "gui/view/CompassDial.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "res/DialogUnits.h"
+#include "gui/res/DialogUnits.h"
 
 namespace orvane {
 

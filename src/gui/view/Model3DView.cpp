@@ -1,4 +1,4 @@
-#include "view/Model3DView.h"
+#include "gui/view/Model3DView.h"
 
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -9,7 +9,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "view/Load3DS.h"
+#include "core/view/Load3DS.h"
 
 namespace orvane {
 

@@ -19,9 +19,9 @@
 
 #include <memory>
 
-#include "app/AppState.h"
-#include "app/PageWindow.h"
-#include "view/SceneMath.h"
+#include "core/window/AppState.h"
+#include "gui/app/PageWindow.h"
+#include "gui/view/SceneMath.h"
 
 class QOffscreenSurface;
 class QOpenGLContext;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "protocol/ProtocolTypes.h"
+#include "core/protocol/ProtocolTypes.h"
 
 namespace orvane::scene {
 

@@ -8,13 +8,13 @@
 
 #include "CliPageCommands.h"
 #include "CliSession.h"
-#include "app/MainWindowIds.h"
-#include "protocol/DeviceSettings.h"
-#include "protocol/Frame68.h"
-#include "protocol/ModelTable.h"
-#include "protocol/UserInput.h"
-#include "serial/PortList.h"
-#include "serial/PortListControls.h"
+#include "core/window/MainWindowIds.h"
+#include "core/window/DeviceSettings.h"
+#include "core/protocol/Frame68.h"
+#include "core/protocol/ModelTable.h"
+#include "core/protocol/UserInput.h"
+#include "core/serial/PortList.h"
+#include "core/window/PortListControls.h"
 
 namespace orvane::cli {
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "protocol/UserInput.h"
+#include "core/protocol/UserInput.h"
 
 namespace orvane::cli {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "pages/PageIds.h"
+#include "core/pages/PageIds.h"
 
 namespace orvane::cli {
 

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "CliSession.h"
-#include "pages/CalDlgLogic.h"
-#include "pages/ShowDataLogic.h"
-#include "pages/Vnx660Logic.h"
-#include "protocol/ModelTable.h"
+#include "core/pages/CalDlgLogic.h"
+#include "core/pages/ShowDataLogic.h"
+#include "core/pages/Vnx660Logic.h"
+#include "core/protocol/ModelTable.h"
 
 namespace orvane::cli {
 

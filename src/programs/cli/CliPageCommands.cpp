@@ -3,9 +3,9 @@
 #include <ostream>
 
 #include "CliPage.h"
-#include "pages/PageIds.h"
-#include "protocol/ReceivePaths.h"
-#include "protocol/UserInput.h"
+#include "core/pages/PageIds.h"
+#include "core/protocol/ReceivePaths.h"
+#include "core/protocol/UserInput.h"
 
 namespace orvane::cli {
 

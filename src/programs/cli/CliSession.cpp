@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/MainWindowIds.h"
-#include "protocol/ModelTable.h"
-#include "protocol/ReceivePaths.h"
-#include "protocol/UserInput.h"
-#include "serial/PortList.h"
-#include "serial/PortListControls.h"
+#include "core/window/MainWindowIds.h"
+#include "core/protocol/ModelTable.h"
+#include "core/protocol/ReceivePaths.h"
+#include "core/protocol/UserInput.h"
+#include "core/serial/PortList.h"
+#include "core/window/PortListControls.h"
 
 namespace orvane::cli {
 

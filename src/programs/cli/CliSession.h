@@ -9,13 +9,13 @@
 #include <string>
 
 #include "CliOptions.h"
-#include "app/AppState.h"
-#include "app/Clock.h"
-#include "app/EventLoop.h"
-#include "app/HeadlessControlHost.h"
-#include "app/MainWindowCore.h"
-#include "serial/SerialPort.h"
-#include "serial/SerialPortLink.h"
+#include "core/window/AppState.h"
+#include "core/runtime/Clock.h"
+#include "core/runtime/EventLoop.h"
+#include "core/runtime/HeadlessControlHost.h"
+#include "core/window/MainWindowCore.h"
+#include "core/serial/SerialPort.h"
+#include "core/serial/SerialPortLink.h"
 
 namespace orvane::cli {
 

@@ -1,0 +1,78 @@
+#include "core/device/PollingThread.h"
+
+#include "core/protocol/CommandTable.h"
+#include "core/protocol/Frame68.h"
+
+namespace orvane {
+
+CPollingThread::CPollingThread(AppState& state, CUiThread& ui, CClock& clock)
+    : state_(state), ui_(ui), clock_(clock), codec_(state, ui) {}
+
+CPollingThread::~CPollingThread() { Stop(); }
+
+void CPollingThread::Start() {
+  if (thread_.joinable()) return;
+  stop_ = false;
+  finished_ = false;
+  thread_ = std::thread([this] { Run(); });
+}
+
+void CPollingThread::Resume() {
+  {
+    std::lock_guard lock(mutex_);
+    suspended_ = false;
+  }
+  cv_.notify_all();
+}
+
+void CPollingThread::Suspend() {
+  {
+    std::lock_guard lock(mutex_);
+    suspended_ = true;
+    ++generation_;
+  }
+  clock_.Wake();  // cut the current sleep short
+}
+
+void CPollingThread::Stop() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  cv_.notify_all();
+  clock_.Wake();
+  while (!finished_) {
+    if (!ui_.PumpOnce()) std::this_thread::yield();
+  }
+  thread_.join();
+}
+
+void CPollingThread::PollOnce() {
+  codec_.SetHandOverTag(generation_);
+  const PendingCommand pending = state_.pending.load();
+  if (pending.state != 0) {
+    if (pending.kind == CommandKind::None) return;
+    if (IsQueryKind(pending.kind)) codec_.SendQueryCommand(pending.kind);
+    else codec_.SendSetCommand(pending.kind, pending.value);
+  } else if (state_.protocolKind.load() == ProtocolKind::Frame68) {
+    codec_.SendCommand68(kCmdQueryAngles);
+  }
+}
+
+void CPollingThread::Run() {
+  while (true) {
+    {
+      std::unique_lock lock(mutex_);
+      cv_.wait(lock, [this] { return stop_ || !suspended_; });
+      if (stop_) break;
+    }
+    PollOnce();
+    const std::intptr_t generation = generation_;
+    clock_.SleepFor(Ms(state_.pollPeriodMs.load()),
+                    [&] { return stop_.load() || generation_.load() != generation; });
+  }
+  finished_ = true;
+}
+
+}  // namespace orvane

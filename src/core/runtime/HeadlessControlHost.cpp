@@ -1,0 +1,100 @@
+#include "core/runtime/HeadlessControlHost.h"
+
+namespace orvane {
+
+CHeadlessControlHost::~CHeadlessControlHost() {
+  for (int id : timers_) loop_.StopTimer({this, id});
+}
+
+const CHeadlessControlHost::Control& CHeadlessControlHost::State(int id) const {
+  static const Control kAbsent{};
+  auto it = controls_.find(id);
+  return it == controls_.end() ? kAbsent : it->second;
+}
+
+std::string CHeadlessControlHost::Text(int id) const { return State(id).text; }
+
+void CHeadlessControlHost::SetText(int id, std::string_view text) { Mutable(id).text = text; }
+
+void CHeadlessControlHost::AppendText(int id, std::string_view text) {
+  Mutable(id).text.append(text);
+}
+
+int CHeadlessControlHost::Selected(int id) const { return State(id).selected; }
+
+void CHeadlessControlHost::Select(int id, int index) {
+  Control& c = Mutable(id);
+  // Like a combo box: an index outside the list selects nothing and empties the edit part.
+  if (index < 0 || index >= static_cast<int>(c.items.size())) {
+    c.selected = -1;
+    c.text.clear();
+    return;
+  }
+  c.selected = index;
+  c.text = c.items[static_cast<std::size_t>(index)];
+}
+
+int CHeadlessControlHost::AddItem(int id, std::string_view text) {
+  Control& c = Mutable(id);
+  c.items.emplace_back(text);
+  return static_cast<int>(c.items.size()) - 1;
+}
+
+void CHeadlessControlHost::Clear(int id) {
+  Control& c = Mutable(id);
+  c.items.clear();
+  c.selected = -1;
+  c.text.clear();
+}
+
+int CHeadlessControlHost::ItemCount(int id) const {
+  return static_cast<int>(State(id).items.size());
+}
+
+void CHeadlessControlHost::Show(int id, bool visible) { Mutable(id).visible = visible; }
+bool CHeadlessControlHost::IsShown(int id) const { return State(id).visible; }
+void CHeadlessControlHost::Enable(int id, bool enabled) { Mutable(id).enabled = enabled; }
+bool CHeadlessControlHost::IsEnabled(int id) const { return State(id).enabled; }
+void CHeadlessControlHost::Check(int id, bool checked) { Mutable(id).checked = checked; }
+bool CHeadlessControlHost::IsChecked(int id) const { return State(id).checked; }
+
+void CHeadlessControlHost::SetRange(int id, int low, int high) {
+  Control& c = Mutable(id);
+  c.rangeLow = low;
+  c.rangeHigh = high;
+}
+
+void CHeadlessControlHost::SetPos(int id, int pos) {
+  Control& c = Mutable(id);
+  c.pos = std::clamp(pos, c.rangeLow, c.rangeHigh);
+}
+
+int CHeadlessControlHost::Pos(int id) const { return State(id).pos; }
+
+void CHeadlessControlHost::StartTimer(int timerId, int periodMs) {
+  timers_.insert(timerId);
+  loop_.StartTimer({this, timerId}, Ms(periodMs), [this, timerId] { FireTimer(timerId); });
+}
+
+void CHeadlessControlHost::StopTimer(int timerId) {
+  timers_.erase(timerId);
+  loop_.StopTimer({this, timerId});
+}
+
+bool CHeadlessControlHost::IsTimerRunning(int timerId) const {
+  return loop_.IsTimerRunning({this, timerId});
+}
+
+void CHeadlessControlHost::Prompt(std::string_view text, std::string_view caption,
+                                  PromptIcon icon) {
+  prompts_.push_back({std::string(text), std::string(caption), icon});
+  if (promptHandler_) promptHandler_(prompts_.back());
+}
+
+std::optional<std::string> CHeadlessControlHost::ChooseFolder(std::string_view) {
+  return folderAnswer_;
+}
+
+void CHeadlessControlHost::OpenUrl(std::string_view url) { openedUrls_.emplace_back(url); }
+
+}  // namespace orvane

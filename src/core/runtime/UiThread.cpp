@@ -1,0 +1,19 @@
+#include "core/runtime/UiThread.h"
+
+namespace orvane {
+
+std::intptr_t CUiThread::Send(UiMessage msg, std::uintptr_t wParam, std::intptr_t lParam) {
+  std::intptr_t result = 0;
+  loop_.Invoke([&] {
+    if (handler_) result = handler_(msg, wParam, lParam);
+  });
+  return result;
+}
+
+void CUiThread::Post(UiMessage msg, std::uintptr_t wParam, std::intptr_t lParam) {
+  loop_.Post([this, msg, wParam, lParam] {
+    if (handler_) handler_(msg, wParam, lParam);
+  });
+}
+
+}  // namespace orvane

@@ -1,0 +1,77 @@
+#include "core/settings/StringTable.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace orvane {
+
+namespace {
+
+struct Entry {
+  int id;
+  const char* chinese;
+  const char* english;
+};
+
+// Source files are UTF-8; the texts become GBK only where bytes leave the program.
+constexpr Entry kEntries[] = {
+    {107, "请选择相应的串口配置参数，打开相应串口",
+     "First, please select the corresponding serial port configuration parameters, and then "
+     "click the OPEN button to connect data."},
+    {108, "选择设备型号、地址、输出模式及协议",
+     "Select equipment model, output mode and protocol used."},
+    {109, "对设备配置进行更改，设置完成后点击保存按钮，更改后请记住配置参数!",
+     "Make changes to the device configuration, click the SAVE button after setting, and then "
+     "power off and power cycle. please remember the configuration parameters after you "
+     "changed!"},
+    {110, "选择保存目录即可保存数据",
+     "Save the data selection and select the corresponding save directory."},
+    {111, "数据绘制及校准设置区域", "Data display area, can switch different pages"},
+    {112, "3D显示设置姿态", "Parameter setting and value of output data"},
+    {113, "串口打印", "Serial data printing"},
+    {114, "问答输出", "Answer-output"},
+    {115, "自动输出", "Auto-output"},
+    {120, "垂直安装", "Vertical"},
+    {121, "水平安装", "Horizontol"},
+    {122, "提示：准备水平校准", "Tip: Preparing Horizontal mode calibration"},
+    {123, "提示：准备垂直向上校准", "Tip: Preparing Vertical upward mode calibration"},
+    {124, "提示：准备垂直向下校准", "Tip: Preparing Vertical downward mode calibration"},
+    {125, "准备", "Preparing "},
+    {126, "满足要求", " is satisfied !"},
+    {127, "提示：校准中...    ", "Tip: Calibrating...   "},
+    {129, "截图", "Generate picture"},
+    {135, "启用横坐标轴", "Enable abscissa axis"},
+    {136, "启用纵坐标轴", "Enable ordinates axis"},
+    {137, "隐藏俯仰角数据", "Hide pitch data"},
+    {138, "隐藏横滚角数据", "Hide roll data"},
+    {139, "隐藏俯方位角数据", "Hide yaw data"},
+    {143, "关闭横坐标轴", "Disable abscissa axis"},
+    {144, "关闭纵坐标轴", "Disable ordinates axis"},
+    {145, "显示横滚角数据", "Show roll data"},
+    {146, "显示俯仰角数据", "Show pitch data"},
+    {147, "显示方位角数据", "Show yaw data"},
+    {148, "操作成功!!", "Successful Operation!!"},
+    {149, "自动校准", "Auto"},
+    {150, "手动校准", "Manual"},
+    {151, "仅罗盘", "Only compass"},
+    {152, "融合抗干扰", "Integrated & anti-interference"},
+    {153, "融合不抗干扰", "Integration & no interference"},
+    {154, "串口打开失败", "Serial port open failed"},
+    {155, "打开", "Open"},
+    {156, "关闭", "Close"},
+    {157, "开始", "Start"},
+    {158, "停止", "Stop"},
+    {159, "模式, 陀螺已超量程", " mode , gyro is out of range."},
+    {160, "模式, 陀螺未超量程", " mode , gyro is not out of range."},
+};
+
+}  // namespace
+
+std::optional<std::string> CStringTable::Find(int id) const {
+  const auto* it = std::find_if(std::begin(kEntries), std::end(kEntries),
+                                [id](const Entry& e) { return e.id == id; });
+  if (it == std::end(kEntries)) return std::nullopt;
+  return std::string(language_ == Language::Chinese ? it->chinese : it->english);
+}
+
+}  // namespace orvane

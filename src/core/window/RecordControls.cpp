@@ -1,0 +1,52 @@
+#include "core/window/RecordControls.h"
+
+#include "core/record/RecordNames.h"
+
+namespace orvane {
+
+CRecordControls::CRecordControls(CRecorder& recorder, CControlHost& host, AppState& state,
+                                 const CStringTable& strings,
+                                 std::function<void(const std::string&)> savePath)
+    : recorder_(recorder),
+      host_(host),
+      state_(state),
+      strings_(strings),
+      savePath_(std::move(savePath)) {
+  recorder_.SetPromptHandler(
+      [this](const std::string& text, const std::string& caption, PromptIcon icon) {
+        host_.Prompt(text, caption, icon);
+      });
+  recorder_.SetStoppedHandler([this] { host_.SetText(kStartStopButton, strings_.Load(IDS_START)); });
+}
+
+CRecordControls::~CRecordControls() {
+  recorder_.SetPromptHandler(nullptr);
+  recorder_.SetStoppedHandler(nullptr);
+}
+
+void CRecordControls::ShowNewFileName() {
+  host_.SetText(kPathBox, recorder_.MakeRecordFileName());
+}
+
+void CRecordControls::OnBrowse() {
+  if (auto folder = host_.ChooseFolder(kBrowseTitle); folder && !folder->empty()) {
+    state_.dataFolder = NormalizeFolder(*folder);
+    if (savePath_) savePath_(state_.dataFolder);
+  }
+  ShowNewFileName();
+}
+
+void CRecordControls::OnStartStop() {
+  if (recorder_.IsRecording()) {
+    host_.SetText(kStartStopButton, strings_.Load(IDS_START));
+    recorder_.Stop();
+    return;
+  }
+  if (!recorder_.Start()) return;
+  host_.SetText(kStartStopButton, strings_.Load(IDS_STOP));
+  host_.SetText(kPathBox, recorder_.RecordFilePath());
+}
+
+void CRecordControls::OnClose() { recorder_.Shutdown(); }
+
+}  // namespace orvane
