@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/window/AppState.h"
+#include "core/protocol/ExchangeState.h"
 #include "core/runtime/EventLoop.h"
 #include "core/runtime/UiThread.h"
 #include "core/protocol/Frame68.h"
@@ -51,7 +51,7 @@ struct Rig {
   CManualClock clock;
   CCoreEventLoop loop{clock};
   CUiThread ui{loop};
-  AppState state;
+  ExchangeState state;
   CReceiveEvents events;
   CReceivePaths paths{state, ui, events};
   Rig() {

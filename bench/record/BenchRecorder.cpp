@@ -49,7 +49,8 @@ void BM_AppendRecordRow(benchmark::State& bench) {
   CCoreEventLoop loop(clock);
   AppState state;
   state.dataFolder = folder.Path();
-  CRecorder recorder(state, clock, loop, {Ms(20), Ms(5), 41'943'040});
+  CRecorder recorder(state.displayTexts, state, clock, loop, {Ms(20), Ms(5), 41'943'040});
+  recorder.SetNaming(state.dataFolder, state.modelName);
   recorder.Start();
   SetReading(state, 7);
   for (auto _ : bench) recorder.AppendRecordRow();
@@ -63,7 +64,7 @@ void BM_AppendRecordRowNotRecording(benchmark::State& bench) {
   CRealClock clock;
   CCoreEventLoop loop(clock);
   AppState state;
-  CRecorder recorder(state, clock, loop);
+  CRecorder recorder(state.displayTexts, state, clock, loop);
   for (auto _ : bench) recorder.AppendRecordRow();
 }
 BENCHMARK(BM_AppendRecordRowNotRecording);
@@ -85,8 +86,9 @@ void BM_HourAt100HzMemory(benchmark::State& bench) {
     CCoreEventLoop loop(clock);
     AppState state;
     state.dataFolder = folder.Path();
-    CRecorder recorder(state, clock, loop);
-    recorder.Start();
+    CRecorder recorder(state.displayTexts, state, clock, loop);
+    recorder.SetNaming(state.dataFolder, state.modelName);
+  recorder.Start();
     constexpr int kReadings = 100 * 3600;
     std::uint64_t switches = 0, blocks = 0;
     for (int i = 0; i < kReadings; ++i) {

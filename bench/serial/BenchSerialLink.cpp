@@ -46,10 +46,10 @@ struct Link {
       ++chunks;
       return 1;
     });
-    port = std::make_unique<CSerialPort>(state, ui);
+    port = std::make_unique<CSerialPort>(ui, state.protocolKind);
     port->Ports().SetRoots({root});
     state.lineSettings = {kCom, 115200, 'N'};
-    if (!port->Open()) std::abort();
+    if (!port->Open(state.lineSettings)) std::abort();
     port->StartReader();
     // Past the reader's start, which discards what arrived before it.
     const std::string query = sim::Frame68(0, 0x07);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "core/window/AppState.h"
+#include "core/protocol/ExchangeState.h"
 #include "core/runtime/EventLoop.h"
 #include "core/runtime/UiThread.h"
 #include "core/protocol/ReceivePaths.h"
@@ -16,7 +16,7 @@ using namespace orvane;
 
 namespace {
 
-void CheckInvariants(const AppState& state, const CReceivePaths& paths) {
+void CheckInvariants(const ExchangeState& state, const CReceivePaths& paths) {
   if (state.rxState < 0 || state.rxState > 5) __builtin_trap();
   if (paths.missCount < 0 || paths.goodFrameCount < 0) __builtin_trap();
 }
@@ -34,7 +34,7 @@ Run RunChunked(const std::uint8_t* data, std::size_t size, std::size_t chunk, De
   CManualClock clock;
   CCoreEventLoop loop(clock);
   CUiThread ui(loop);
-  AppState state;
+  ExchangeState state;
   state.deviceModel = model;
   state.deviceAddress = address;
   CReceiveEvents events;
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CManualClock clock;
   CCoreEventLoop loop(clock);
   CUiThread ui(loop);
-  AppState state;
+  ExchangeState state;
   CReceiveEvents events;
   CReceivePaths paths(state, ui, events);
   ui.SetHandler([](UiMessage, std::uintptr_t, std::intptr_t) -> std::intptr_t { return 0; });
@@ -76,7 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::FuzzInput in(data, size);
   state.deviceModel = in.Byte() % 16;  // 14 and 15 test the guard for unknown models
   state.deviceAddress = in.Byte();
-  state.recordState = in.Byte() % 3;
   while (!in.Empty()) {
     const std::uint8_t control = in.Byte();
     if (control & 0x80) state.deviceModel = in.Byte() % kModelCount;

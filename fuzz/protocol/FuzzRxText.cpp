@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "core/window/AppState.h"
+#include "core/protocol/ExchangeState.h"
 #include "core/runtime/EventLoop.h"
 #include "core/runtime/UiThread.h"
 #include "core/protocol/NumberText.h"
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CManualClock clock;
   CCoreEventLoop loop(clock);
   CUiThread ui(loop);
-  AppState state;
+  ExchangeState state;
   state.protocolKind = ProtocolKind::Text;
   CReceiveEvents events;
   CReceivePaths paths(state, ui, events);
@@ -58,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   fuzz::FuzzInput in(data, size);
   state.deviceModel = in.Byte() % kModelCount;
-  state.recordState = in.Byte() % 3;
   while (!in.Empty()) {
     const std::uint8_t control = in.Byte();
     if ((control & 0x30) == 0x30) state.rxState = in.Byte() % 6;

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "core/device/DeviceControl.h"
 #include "gui/app/QtEventLoop.h"
 #include "gui/pages/CalDlgView.h"
 #include "core/pages/PageIds.h"
@@ -17,6 +18,7 @@
 #include "gui/pages/Vnx660View.h"
 #include "gui/res/DialogBuilder.h"
 #include "gui/res/DialogTemplates.h"
+#include "support/FakeLink.h"
 
 namespace orvane::test {
 
@@ -44,17 +46,14 @@ const DialogTemplate& TemplateOf(Page page, Language language) {
 
 QRect Dlu(const ControlTemplate& c) { return QRect(c.x, c.y, c.w, c.h); }
 
-// What a page needs around it: state, a message seam that records what reaches the main
-// window, the texts of one language and a loop for the timers.
+// What a page needs around it: state, the device control on an open fake link that keeps
+// what is sent, the texts of one language and a loop for the timers.
 struct PageFixture {
   explicit PageFixture(Language language) : strings(language) {
-    state.languageIndex = language == Language::Chinese ? 0 : 1;
-    ui.SetHandler([this](UiMessage msg, std::uintptr_t w, std::intptr_t) -> std::intptr_t {
-      messages.push_back({msg, w});
-      return 0;
-    });
+    state.languageIndex = language;
+    device.OpenPort({3, 9600, 'N'});
   }
-  PageServices Services() { return {state, ui, strings, loop}; }
+  PageServices Services() { return {state, ops, strings, loop}; }
   std::unique_ptr<CDevicePageView> Make(Page page) {
     switch (page) {
       case Page::Standard: return std::make_unique<CShowData>(Services());
@@ -63,19 +62,21 @@ struct PageFixture {
     }
     return std::make_unique<CVNX660>(Services());
   }
+  /// The last click left `kind` waiting for its acknowledgement.
   bool Reported(CommandKind kind) const {
-    for (const auto& m : messages)
-      if (m.first == UiMessage::WM_PENDING_COMMAND && m.second == static_cast<std::uintptr_t>(kind))
-        return true;
-    return false;
+    const PendingCommand pending = state.pending.load();
+    return pending.state != 0 && pending.kind == kind;
   }
 
   AppState state;
   CRealClock clock;
   CQtEventLoop loop{clock};
   CUiThread ui{loop};
+  test::FakeLink link;
+  CDeviceEvents events;
+  CDeviceControl device{state, state, ui, clock, link, events};
+  CPageOperations ops{device};
   CStringTable strings;
-  std::vector<std::pair<UiMessage, std::uintptr_t>> messages;
 };
 
 constexpr Page kPages[] = {Page::Standard, Page::Sampling, Page::Vnx660};
@@ -284,6 +285,7 @@ class DevicePagesTest : public QObject {
     QTest::mouseClick(page.Host().Control(pageids::kDeclinationGet), Qt::LeftButton);
     QVERIFY(f.Reported(CommandKind::QueryDeclination));
 
+    f.state.deviceModel = 8;
     auto sampling = f.Make(Page::Sampling);
     sampling->show();
     QTest::mouseClick(sampling->Host().Control(caldlg::kStop), Qt::LeftButton);
@@ -291,6 +293,7 @@ class DevicePagesTest : public QObject {
     QTest::mouseClick(sampling->Host().Control(caldlg::kInstallGet), Qt::LeftButton);
     QVERIFY(f.Reported(CommandKind::QueryInstallMode));
 
+    f.state.deviceModel = 13;
     auto vnx = f.Make(Page::Vnx660);
     vnx->show();
     // The typed threshold is checked before anything is sent.
@@ -298,10 +301,10 @@ class DevicePagesTest : public QObject {
     vnx->Host().SetPromptHandler(
         [&](const std::string& text, const std::string&, PromptIcon) { prompts.push_back(text); });
     vnx->Host().SetText(vnx660::kThresholdBox, "300");
-    const std::size_t before = f.messages.size();
+    const std::size_t before = f.link.writes.size();
     QTest::mouseClick(vnx->Host().Control(vnx660::kThresholdSet), Qt::LeftButton);
     QCOMPARE(prompts.size(), std::size_t{1});
-    QCOMPARE(f.messages.size(), before);
+    QCOMPARE(f.link.writes.size(), before);
     QTest::mouseClick(vnx->Host().Control(vnx660::kStart), Qt::LeftButton);
     QVERIFY(f.Reported(CommandKind::StartHorizontalCal));
   }

@@ -50,8 +50,7 @@ class MainWindowHarness {
           prompts.push_back(text);
           captions.push_back(caption);
         });
-    state.languageIndex = language == Language::Chinese ? 0 : 1;
-    state.backgroundBitmap = language == Language::Chinese ? 167 : 168;
+    ApplyLanguage(language, state);
     state.dataFolder = (root.Path() / "data").string();
     strings = std::make_unique<CStringTable>(language);
     dialog = std::make_unique<COrvaneDlg>(
@@ -91,7 +90,7 @@ class MainWindowHarness {
   CRealClock clock;
   CQtEventLoop loop{clock};
   CUiThread ui{loop};
-  CSerialPort port{state, ui};
+  CSerialPort port{ui, state.protocolKind};
   CIniFile settings;
   std::unique_ptr<CStringTable> strings;
   std::unique_ptr<COrvaneDlg> dialog;

@@ -2,22 +2,26 @@
 
 #include <cstdio>
 
-#include "core/settings/IniFile.h"
-#include "core/window/MainWindowIds.h"
 #include "core/protocol/Frame68.h"
 #include "core/protocol/ModelTable.h"
+#include "core/protocol/TextCodec.h"
+#include "core/protocol/UiMessages.h"
 #include "core/protocol/UserInput.h"
-#include "core/window/PortListControls.h"
-#include "core/serial/SerialLink.h"
+#include "core/device/ModuleBaud.h"
 
 namespace orvane {
 
-using namespace mainwnd;
-
 namespace {
 
-constexpr std::string_view kTextFollowUpTemplate = "#F33.6=1*52";
-constexpr std::uint16_t kDigitOne = '1';
+// Timers of the device control, numbered as the main window's of the original design.
+constexpr int TIMER_PROBE = 1;             // 500 ms, one-shot
+constexpr int TIMER_RX_TIMEOUT = 3;        // 300 ms, one-shot, after each transmission
+constexpr int TIMER_TEXT_FOLLOW_UP = 5;    // 500 ms, one-shot: "#F33.6=1" after a setting
+constexpr int kProbePeriodMs = 500;
+constexpr int kReplyTimeoutMs = 300;
+constexpr int kTextFollowUpMs = 500;
+constexpr int kPollPeriodAnswerMs = 100;
+constexpr int kPollPeriodStoppedMs = 1000;
 
 void AppendTxLine(std::string& log, const TxBuffer& buffer, bool text) {
   log += "Tx: ";
@@ -35,195 +39,258 @@ void AppendTxLine(std::string& log, const TxBuffer& buffer, bool text) {
 
 }  // namespace
 
-CDeviceControl::CDeviceControl(MainWindowContext& ctx, CReceivePaths& receive,
-                               CPollingThread& poller)
-    : ctx_(ctx), receive_(receive), poller_(poller), codec_(ctx.state, ctx.ui) {}
-
-void CDeviceControl::TransmitTxBuffer(const TxBuffer& buffer, std::intptr_t tag) {
-  AppState& s = ctx_.state;
-  if (!s.portOpen) return;
-  if (s.pollingActive && s.rxState != kRxIdle && s.rxState != kRxTimedOut) return;
-  // Built by the polling thread before it was paused: nothing polls after Stop.
-  if (tag != 0 && (!s.pollingActive || tag != poller_.Generation())) return;
-  s.txBuffer = buffer;
-  ctx_.link.RequestWrite(s.txBuffer.bytes.data(), s.txBuffer.length);
-  AppendTxLine(s.trafficLog, s.txBuffer, s.protocolKind.load() == ProtocolKind::Text);
-  s.rxState = kRxAwaitingReply;
-  ctx_.host.StartTimer(TIMER_RX_TIMEOUT, kReplyTimeoutMs);
+CDeviceControl::CDeviceControl(ExchangeState& exchange, DeviceState& device, CUiThread& ui,
+                               CClock& clock, CSerialLink& link, CDeviceEvents& events)
+    : exchange_(exchange),
+      device_(device),
+      ui_(ui),
+      link_(link),
+      events_(events),
+      receive_(exchange, ui, *this),
+      poller_(exchange, device, ui, clock),
+      codec_(exchange, ui) {
+  ui_.SetHandler([this](UiMessage msg, std::uintptr_t w, std::intptr_t l) {
+    return HandleMessage(msg, w, l);
+  });
 }
 
-void CDeviceControl::RecordPending(CommandKind kind) {
+CDeviceControl::~CDeviceControl() {
+  Shutdown();
+  for (int id : {TIMER_PROBE, TIMER_RX_TIMEOUT, TIMER_TEXT_FOLLOW_UP}) StopTimer(id);
+  ui_.SetHandler(nullptr);
+}
+
+void CDeviceControl::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  poller_.Stop();
+  if (device_.portOpen) ClosePort();
+  else link_.Close();
+}
+
+std::intptr_t CDeviceControl::HandleMessage(UiMessage msg, std::uintptr_t wParam,
+                                            std::intptr_t lParam) {
+  switch (msg) {
+    case UiMessage::WM_TX_SEND: {
+      const uimsg::TxPayload tx = uimsg::UnpackTx(wParam, lParam);
+      TransmitTxBuffer(tx.buffer, tx.tag);
+      return 0;
+    }
+    case UiMessage::WM_COMMAND_DONE:
+      OnCommandDone();
+      return 0;
+    case UiMessage::WM_MISCOUNT:
+      events_.Miscount(receive_.missCount);
+      return 0;
+    case UiMessage::WM_RX_68: {
+      const auto chunk = uimsg::UnpackChunk(wParam, lParam).bytes;
+      receive_.OnRx68(chunk.data(), chunk.size());
+      return 1;
+    }
+    case UiMessage::WM_RX_NMEA: {
+      const auto chunk = uimsg::UnpackChunk(wParam, lParam).bytes;
+      receive_.OnRxText(chunk.data(), chunk.size());
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// ---- the connection
+
+bool CDeviceControl::OpenPort(const LineSettings& line) {
+  device_.lineSettings = line;
+  if (!link_.Open(line)) return false;
+  exchange_.rxState = kRxIdle;
+  link_.StartReader();
+  device_.portOpen = true;
+  events_.PortOpened();
+  return true;
+}
+
+bool CDeviceControl::ReopenPort(const LineSettings& line) {
+  device_.lineSettings = line;
+  link_.Close();
+  if (link_.Open(line)) {
+    link_.StartReader();
+    return true;
+  }
+  const std::string failure = link_.LastOpenFailure();
+  ClosePort();
+  events_.ReopenFailed(failure);
+  return false;
+}
+
+void CDeviceControl::ClosePort() {
+  receive_.ResetForPortClose();
+  link_.Close();
+  device_.portOpen = false;
+  SetPolling(false, kPollPeriodStoppedMs);
+  events_.PortClosed();
+}
+
+void CDeviceControl::StartProbe(ProbeQuery query) {
+  if (query == ProbeQuery::Declination && Is68()) codec_.SendCommand68(kCmdQueryDeclination);
+  if (query == ProbeQuery::Angles) codec_.SendCommand68(kCmdQueryAngles);
+  StartTimer(TIMER_PROBE, kProbePeriodMs, &CDeviceControl::OnProbeTimer);
+}
+
+bool CDeviceControl::IsProbing() const {
+  return ui_.Loop().IsTimerRunning({this, TIMER_PROBE});
+}
+
+void CDeviceControl::OnProbeTimer() {
+  StopTimer(TIMER_PROBE);
+  ProbeResult result;
+  result.address = exchange_.deviceAddress.load();
+  if (receive_.goodFrameCount != 0) {
+    // Angle frames arrived unasked: the module sends by itself, with our address.
+    result.finding = ProbeResult::Finding::AutoOutput;
+    device_.outputMode = 1;
+  } else if (receive_.declinationSeen) {
+    result.finding = ProbeResult::Finding::Answered;
+    device_.outputMode = 0;
+    SetPolling(true, kPollPeriodAnswerMs);
+  }
+  events_.ProbeDone(result);
+}
+
+// ---- the module
+
+Outcome CDeviceControl::UseAddress(std::optional<int> address) {
+  if (!address || *address < 0 || *address > 255) return Outcome::Refused(Refusal::BadAddress);
+  exchange_.deviceAddress = static_cast<std::uint8_t>(*address);
+  return Outcome::Sent();
+}
+
+void CDeviceControl::SetPolling(bool run, int periodMs) {
+  device_.pollPeriodMs = periodMs;
+  if (run) {
+    const bool resumed = poller_.IsSuspended();
+    if (resumed) poller_.Resume();
+    device_.pollingActive = true;
+    if (resumed) events_.PollingChanged(true);
+  } else {
+    const bool paused = !poller_.IsSuspended();
+    if (paused) poller_.Suspend();
+    device_.pollingActive = false;
+    if (paused) events_.PollingChanged(false);
+  }
+}
+
+// ---- the send path and the waiting command
+
+void CDeviceControl::TransmitTxBuffer(const TxBuffer& buffer, std::intptr_t tag) {
+  ExchangeState& x = exchange_;
+  if (!device_.portOpen) return;
+  if (device_.pollingActive && x.rxState != kRxIdle && x.rxState != kRxTimedOut) return;
+  // Built by the polling thread before it was paused: nothing polls after Stop.
+  if (tag != 0 && (!device_.pollingActive || tag != poller_.Generation())) return;
+  x.txBuffer = buffer;
+  link_.RequestWrite(x.txBuffer.bytes.data(), x.txBuffer.length);
+  AppendTxLine(x.trafficLog, x.txBuffer, x.protocolKind.load() == ProtocolKind::Text);
+  x.rxState = kRxAwaitingReply;
+  StartTimer(TIMER_RX_TIMEOUT, kReplyTimeoutMs, &CDeviceControl::OnReplyTimeout);
+}
+
+void CDeviceControl::OnReplyTimeout() {
+  StopTimer(TIMER_RX_TIMEOUT);
+  exchange_.rxState = kRxTimedOut;
+}
+
+void CDeviceControl::RecordPending(CommandKind kind, std::uint16_t value) {
   PendingCommand pending;
   pending.kind = kind;
   pending.state = kind == CommandKind::None ? 0 : 1;
-  pending.value = ctx_.state.pendingValue;
-  ctx_.state.pending.store(pending);
+  pending.value = value;
+  exchange_.pending.store(pending);
+}
+
+void CDeviceControl::ScheduleTextFollowUp() {
+  StartTimer(TIMER_TEXT_FOLLOW_UP, kTextFollowUpMs, &CDeviceControl::OnTextFollowUp);
+}
+
+bool CDeviceControl::IsFollowUpDue() const {
+  return ui_.Loop().IsTimerRunning({this, TIMER_TEXT_FOLLOW_UP});
+}
+
+void CDeviceControl::OnTextFollowUp() {
+  StopTimer(TIMER_TEXT_FOLLOW_UP);
+  const auto followUp = TextQueryCommand(CommandKind::TextCalFollowUp);
+  codec_.SendTextCommand(followUp->textTemplate, followUp->value);
 }
 
 void CDeviceControl::OnCommandDone() {
-  const std::string text = ctx_.strings.Load(IDS_SUCCESS);
-  CompletePendingCommand();
-  // The acknowledgement may arrive inside the reader's hand-over of a chunk: the modal box
-  // waits until that hand-over is done, so the reader is never held by an open box.
-  ctx_.ui.Loop().Post([this, text] { ctx_.host.Prompt(text, "Message", PromptIcon::None); });
+  const PendingCommand pending = exchange_.pending.load();
+  CommandDone done;
+  if (pending.state != 0) {
+    done.kind = pending.kind;
+    done.value = pending.value;
+    exchange_.pending.store(PendingCommand{pending.kind, 0, pending.value});
+    CompletePendingCommand(pending);
+    exchange_.pending.store(PendingCommand{});
+  }
+  events_.CommandFinished(done);
 }
 
-void CDeviceControl::CompletePendingCommand() {
-  AppState& s = ctx_.state;
-  const PendingCommand pending = s.pending.load();
-  if (pending.state == 0) return;
-  s.pending.store(PendingCommand{pending.kind, 0, pending.value});
-  const DeviceModel model = s.deviceModel.load();
+void CDeviceControl::CompletePendingCommand(const PendingCommand& pending) {
+  const DeviceModel model = exchange_.deviceModel.load();
   switch (pending.kind) {
     case CommandKind::StartHorizontalCal:
     case CommandKind::StartUpwardCal:
     case CommandKind::StartDownwardCal:
-      ctx_.view.StartCalCountdown(ModelInfoOf(model).page == PageKind::Vnx660);
+      events_.CalibrationStarted(ModelInfoOf(model).page == PageKind::Vnx660);
       break;
-    case CommandKind::StopCal:
+    case CommandKind::StopCal: {
       // The reply that acknowledged it: 68 08 a c status X Y Z sum.
-      if (s.rxFrame.bytes[4] == 0 && IsSamplingModel(model))
-        ctx_.view.SetCalibrationResults(s.rxFrame.bytes[5], s.rxFrame.bytes[6], s.rxFrame.bytes[7]);
+      const RxFrame& reply = exchange_.rxFrame;
+      if (reply.bytes[4] == 0 && IsSamplingModel(model))
+        events_.CalibrationResults(reply.bytes[5], reply.bytes[6], reply.bytes[7]);
       break;
+    }
     case CommandKind::QueryInstallMode:
-      ctx_.view.SelectInstallReadback(0);
+      events_.InstallModeReported(0);
       break;
-    case CommandKind::SetBaud: {
-      const int index = ctx_.host.Selected(kModuleBaudList);
-      ctx_.host.Select(kBaudList, index);
-      // Reopening stops the reader, which may be the very thread that delivered this
-      // acknowledgement and waits for it to be handled: reopen once that is done.
-      if (index >= 0 && index < static_cast<int>(kBaudTable.size()) && reopen_) {
-        const int baudRate = kBaudTable[static_cast<std::size_t>(index)];
-        ctx_.ui.Loop().Post([this, baudRate] { reopen_(baudRate); });
+    case CommandKind::SetBaud:
+      // The rate that was sent: a list index in the 68 protocol, units of 600 bit/s in text.
+      if (const int rate = SentBaudRate(pending.value, exchange_.protocolKind.load()); rate > 0) {
+        events_.BaudRateChanged(rate);
+        // Reopening stops the reader, which may be the very thread that delivered this
+        // acknowledgement and waits for it to be handled: reopen once that is done.
+        ui_.Loop().Post([this, rate] { ReopenAtBaud(rate); });
       }
       break;
-    }
-    case CommandKind::SetDeclination:
-      s.displayTexts.declination = declinationText;
-      ctx_.host.SetText(kDeclinationValue, declinationText + "°");
-      break;
     case CommandKind::SetAddress:
-      s.deviceAddress = static_cast<std::uint8_t>(pending.value & 0xFF);
-      ctx_.host.SetText(kAddrBox, addressText_);
-      if (ctx_.settings) ctx_.settings->WriteString(settings::kAddr.name, addressText_);
-      break;
-    default:
-      break;
-  }
-  s.pending.store(PendingCommand{});
-}
-
-void CDeviceControl::ShowMiscount() {
-  ctx_.host.SetText(kMiscountValue, std::to_string(receive_.missCount));
-}
-
-void CDeviceControl::SetPolling(bool run, int periodMs) {
-  ctx_.state.pollPeriodMs = periodMs;
-  if (run) {
-    if (poller_.IsSuspended()) {
-      ctx_.host.SetText(kStartStop, ctx_.strings.Load(IDS_STOP));
-      poller_.Resume();
-    }
-    ctx_.state.pollingActive = true;
-  } else {
-    if (!poller_.IsSuspended()) {
-      ctx_.host.SetText(kStartStop, ctx_.strings.Load(IDS_START));
-      poller_.Suspend();
-    }
-    ctx_.state.pollingActive = false;
-  }
-}
-
-bool CDeviceControl::ApplyAddress(bool probe) {
-  const std::string text = ctx_.host.Text(kAddrBox);
-  const auto address = ParseWholeNumber(text, 0, 255);
-  if (address) {
-    addressText_ = text;
-    ctx_.state.deviceAddress = static_cast<std::uint8_t>(*address);
-  } else {
-    ctx_.host.Prompt(ctx_.Choose("地址必须是0到255之间的十进制数。",
-                                 "The address must be a decimal number from 0 to 255."),
-                     "Message", PromptIcon::Warning);
-  }
-  if (probe) {
-    if (ctx_.state.protocolKind.load() == ProtocolKind::Frame68)
-      codec_.SendCommand68(kCmdQueryDeclination);
-    ctx_.host.StartTimer(TIMER_PROBE, kProbePeriodMs);
-  }
-  return address.has_value();
-}
-
-void CDeviceControl::ShowOutputMode(int mode) {
-  ctx_.host.SetText(kOutputModeLabel,
-                    ctx_.strings.Load(mode == 1 ? IDS_AUTO_OUTPUT : IDS_ANSWER_OUTPUT) + ":");
-}
-
-void CDeviceControl::OnTimer(int timerId) {
-  switch (timerId) {
-    case TIMER_DIAL:
-      ctx_.view.SetDialHeading(ctx_.state.attitudeReading.yaw);
-      break;
-    case TIMER_PROBE:
-      OnProbeTimer();
-      break;
-    case TIMER_RATE:
-      OnRateTimer();
-      break;
-    case TIMER_RX_TIMEOUT:
-      ctx_.host.StopTimer(TIMER_RX_TIMEOUT);
-      ctx_.state.rxState = kRxTimedOut;
-      break;
-    case TIMER_LOG_FLUSH:
-      FlushTrafficLog();
-      break;
-    case TIMER_TEXT_FOLLOW_UP:
-      ctx_.host.StopTimer(TIMER_TEXT_FOLLOW_UP);
-      codec_.SendTextCommand(kTextFollowUpTemplate, kDigitOne);
+      exchange_.deviceAddress = static_cast<std::uint8_t>(pending.value & 0xFF);
       break;
     default:
       break;
   }
 }
 
-void CDeviceControl::ScheduleTextFollowUp() {
-  ctx_.host.StartTimer(TIMER_TEXT_FOLLOW_UP, kTextFollowUpMs);
+void CDeviceControl::ReopenAtBaud(int baudRate) {
+  if (!device_.portOpen) return;
+  LineSettings line = device_.lineSettings;
+  line.baudRate = baudRate;
+  ReopenPort(line);
 }
 
-void CDeviceControl::OnProbeTimer() {
-  ctx_.host.StopTimer(TIMER_PROBE);
-  AppState& s = ctx_.state;
-  if (receive_.goodFrameCount != 0) {
-    // Angle frames arrived unasked: the module sends by itself, with our address.
-    ctx_.host.Select(kOutputModeList, 1);
-    s.outputMode = 1;
-    ShowOutputMode(1);
-    ctx_.host.SetText(kAddrBox, std::to_string(s.deviceAddress.load()));
-  } else if (receive_.declinationSeen) {
-    s.outputMode = 0;
-    ShowOutputMode(0);
-    SetPolling(true, 100);
-  }
-  if (ctx_.settings) {
-    ctx_.settings->WriteInt(settings::kCom.name, s.lineSettings.portNumber);
-    ctx_.settings->WriteInt(settings::kBaud.name, ctx_.host.Selected(kBaudList));
-    ctx_.settings->WriteInt(settings::kParity.name, ctx_.host.Selected(kParityList));
-  }
+void CDeviceControl::StartTimer(int id, int periodMs, void (CDeviceControl::*onTick)()) {
+  ui_.Loop().StartTimer({this, id}, Ms(periodMs), [this, onTick] { (this->*onTick)(); });
 }
 
-void CDeviceControl::OnRateTimer() {
-  ctx_.view.SetAlarmLamp(ctx_.state.attitudeStatus.alarm);
-  ctx_.host.SetText(kRateLabel, std::to_string(receive_.TakeGoodFrameCount()) + "HZ");
+void CDeviceControl::StopTimer(int id) { ui_.Loop().StopTimer({this, id}); }
+
+void CDeviceControl::DeclinationReceived(const std::string& text) {
+  events_.DeclinationReceived(text);
 }
 
-void CDeviceControl::FlushTrafficLog() {
-  std::string& log = ctx_.state.trafficLog;
-  if (log.empty()) return;
-  if (ctx_.host.TextLength(kTrafficBox) >= static_cast<std::size_t>(kTrafficBoxLimit))
-    ctx_.host.SetText(kTrafficBox, log);
-  else
-    ctx_.host.AppendText(kTrafficBox, log);
-  log.clear();
+void CDeviceControl::SampleCountReceived(const std::string& text) {
+  events_.SampleCountReceived(text);
 }
+
+void CDeviceControl::InstallModeReported(int entry) { events_.InstallModeReported(entry); }
+
+void CDeviceControl::ReadingAccepted() { events_.ReadingAccepted(); }
 
 }  // namespace orvane

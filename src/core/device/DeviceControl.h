@@ -1,71 +1,110 @@
 #pragma once
-// The main window's exchange with the module: the one send path every message leaves
-// through, the polling switch, the commands that wait for an acknowledgement and their
-// completion, the probe after opening, and the main window's timers.
+// The exchange with the module: the one send path every message leaves through, the polling
+// switch, the commands that wait for an acknowledgement and their completion, the probe after
+// opening, and opening, reopening and closing the port. It handles the main window's messages
+// and reports to CDeviceEvents; the window and the command-line tool both run it.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
-#include "core/window/MainWindowContext.h"
-#include "core/protocol/Nmea0183.h"
+#include "core/device/DeviceEvents.h"
+#include "core/device/DeviceState.h"
 #include "core/device/PollingThread.h"
+#include "core/protocol/ExchangeState.h"
+#include "core/protocol/Nmea0183.h"
 #include "core/protocol/ReceivePaths.h"
+#include "core/runtime/Clock.h"
+#include "core/runtime/UiThread.h"
+#include "core/serial/SerialLink.h"
 
 namespace orvane {
 
-class CDeviceControl {
+/// What goes out right after the port is (re)opened, before the probe decides.
+enum class ProbeQuery {
+  Declination,  // the declination query, in the 68 protocol only (after Open)
+  Angles,       // the angle query as a 68 frame, whatever the protocol (after a line change)
+  None,         // nothing (after a port change)
+};
+
+class CDeviceControl final : private CReceiveEvents {
  public:
-  /// `receive` supplies the frame counts the probe and the rate timer read.
-  CDeviceControl(MainWindowContext& ctx, CReceivePaths& receive, CPollingThread& poller);
+  /// Installs itself as the UI thread's message handler. `events` must outlive it.
+  CDeviceControl(ExchangeState& exchange, DeviceState& device, CUiThread& ui, CClock& clock,
+                 CSerialLink& link, CDeviceEvents& events);
+  ~CDeviceControl() override;
+  CDeviceControl(const CDeviceControl&) = delete;
+  CDeviceControl& operator=(const CDeviceControl&) = delete;
 
-  /// Reopens the port at a new baud rate after the module acknowledged the change.
-  void SetReopenAtBaud(std::function<bool(int baudRate)> reopen) { reopen_ = std::move(reopen); }
+  /// Creates the paused polling thread. Tests that step it themselves do not call it.
+  void StartPollingThread() { poller_.Start(); }
+  /// Ends the polling thread, handling UI messages while it finishes. Safe twice.
+  void StopPollingThread() { poller_.Stop(); }
+  /// Ends polling and closes the connection, while the event loop still runs. Safe twice.
+  void Shutdown();
 
+  // The connection.
+  /// Opens COM n of `line` and starts the reader. False when the port could not be opened
+  /// (LastOpenFailure says why); nothing else changes then.
+  bool OpenPort(const LineSettings& line);
+  /// Closes and opens the port again with `line`. On failure the connection is closed
+  /// (PortClosed with the reason) and false returned.
+  bool ReopenPort(const LineSettings& line);
+  /// Stops polling and closes the port; the counts start again.
+  void ClosePort();
+  std::string LastOpenFailure() const { return link_.LastOpenFailure(); }
+  /// Sends `query` and decides the output mode 500 ms later (ProbeDone).
+  void StartProbe(ProbeQuery query);
+  bool IsProbing() const;
+
+  // The module.
+  /// The module's address for every frame from now on: 0–255, else refused (unchanged).
+  Outcome UseAddress(std::optional<int> address);
+  /// Lets the polling thread run every `periodMs`, or pauses it.
+  void SetPolling(bool run, int periodMs);
+
+  // The send path and the waiting command, for the operations.
   /// WM_TX_SEND: transmits `buffer` unless the port is closed, a reply is awaited while
   /// polling, or the message is a stale one of the polling thread (`tag` ≠ 0 from an
   /// earlier running period).
   void TransmitTxBuffer(const TxBuffer& buffer, std::intptr_t tag);
-  /// WM_COMMAND_DONE: completes the pending command and shows "Successful Operation!!".
-  void OnCommandDone();
-  /// WM_PENDING_COMMAND and the Set handlers: `kind` now waits for an acknowledgement,
-  /// with the value staged in AppState::pendingValue. Published as one unit.
-  void RecordPending(CommandKind kind);
-  /// WM_MISCOUNT.
-  void ShowMiscount();
-
-  void SetPolling(bool run, int periodMs);
-  /// Reads the Addr box into the device address; with `probe`, also queries the declination
-  /// (68 protocol) and starts the probe timer. False when the box holds no address 0–255
-  /// (the user is told; the address stays as it was).
-  bool ApplyAddress(bool probe);
-  /// The output-mode caption: "Answer-output:" or "Auto-output:".
-  void ShowOutputMode(int mode);
-
-  /// The main window's timers 0–5.
-  void OnTimer(int timerId);
+  /// `kind` now waits for an acknowledgement, with `value`. Published as one unit.
+  void RecordPending(CommandKind kind, std::uint16_t value);
   /// Sends "#F33.6=1" 500 ms from now (after a text-protocol baud or installation setting).
   void ScheduleTextFollowUp();
-
-  const std::string& AddressText() const { return addressText_; }
-  void SetAddressText(std::string text) { addressText_ = std::move(text); }
-  std::string declinationText = "0";
+  bool IsFollowUpDue() const;
 
   CNMEA0183& Codec() { return codec_; }
   CReceivePaths& Receive() { return receive_; }
+  CPollingThread& Poller() { return poller_; }
+  ExchangeState& Exchange() { return exchange_; }
+  DeviceState& Device() { return device_; }
+  bool Is68() const { return exchange_.protocolKind.load() == ProtocolKind::Frame68; }
 
  private:
+  std::intptr_t HandleMessage(UiMessage msg, std::uintptr_t wParam, std::intptr_t lParam);
+  void OnCommandDone();
+  void CompletePendingCommand(const PendingCommand& pending);
   void OnProbeTimer();
-  void OnRateTimer();
-  void FlushTrafficLog();
-  void CompletePendingCommand();
+  void StartTimer(int id, int periodMs, void (CDeviceControl::*onTick)());
+  void StopTimer(int id);
+  void OnReplyTimeout();
+  void OnTextFollowUp();
+  void ReopenAtBaud(int baudRate);
+  // The receive paths' reports, passed on.
+  void DeclinationReceived(const std::string& text) override;
+  void SampleCountReceived(const std::string& text) override;
+  void InstallModeReported(int entry) override;
+  void ReadingAccepted() override;
 
-  MainWindowContext& ctx_;
-  CReceivePaths& receive_;
-  CPollingThread& poller_;
+  ExchangeState& exchange_;
+  DeviceState& device_;
+  CUiThread& ui_;
+  CSerialLink& link_;
+  CDeviceEvents& events_;
+  CReceivePaths receive_;
+  CPollingThread poller_;
   CNMEA0183 codec_;
-  std::function<bool(int)> reopen_;
-  std::string addressText_ = "0";
+  bool shutDown_ = false;
 };
 
 }  // namespace orvane

@@ -5,8 +5,9 @@
 
 namespace orvane {
 
-CPollingThread::CPollingThread(AppState& state, CUiThread& ui, CClock& clock)
-    : state_(state), ui_(ui), clock_(clock), codec_(state, ui) {}
+CPollingThread::CPollingThread(const ExchangeState& exchange, const DeviceState& device,
+                               CUiThread& ui, CClock& clock)
+    : exchange_(exchange), device_(device), ui_(ui), clock_(clock), codec_(exchange, ui) {}
 
 CPollingThread::~CPollingThread() { Stop(); }
 
@@ -50,12 +51,12 @@ void CPollingThread::Stop() {
 
 void CPollingThread::PollOnce() {
   codec_.SetHandOverTag(generation_);
-  const PendingCommand pending = state_.pending.load();
+  const PendingCommand pending = exchange_.pending.load();
   if (pending.state != 0) {
     if (pending.kind == CommandKind::None) return;
     if (IsQueryKind(pending.kind)) codec_.SendQueryCommand(pending.kind);
     else codec_.SendSetCommand(pending.kind, pending.value);
-  } else if (state_.protocolKind.load() == ProtocolKind::Frame68) {
+  } else if (exchange_.protocolKind.load() == ProtocolKind::Frame68) {
     codec_.SendCommand68(kCmdQueryAngles);
   }
 }
@@ -69,7 +70,7 @@ void CPollingThread::Run() {
     }
     PollOnce();
     const std::intptr_t generation = generation_;
-    clock_.SleepFor(Ms(state_.pollPeriodMs.load()),
+    clock_.SleepFor(Ms(device_.pollPeriodMs.load()),
                     [&] { return stop_.load() || generation_.load() != generation; });
   }
   finished_ = true;

@@ -10,16 +10,18 @@
 #include <mutex>
 #include <thread>
 
-#include "core/window/AppState.h"
+#include "core/device/DeviceState.h"
+#include "core/protocol/ExchangeState.h"
+#include "core/protocol/Nmea0183.h"
 #include "core/runtime/Clock.h"
 #include "core/runtime/UiThread.h"
-#include "core/protocol/Nmea0183.h"
 
 namespace orvane {
 
 class CPollingThread {
  public:
-  CPollingThread(AppState& state, CUiThread& ui, CClock& clock);
+  CPollingThread(const ExchangeState& exchange, const DeviceState& device, CUiThread& ui,
+                 CClock& clock);
   ~CPollingThread();
   CPollingThread(const CPollingThread&) = delete;
   CPollingThread& operator=(const CPollingThread&) = delete;
@@ -44,7 +46,8 @@ class CPollingThread {
  private:
   void Run();
 
-  AppState& state_;
+  const ExchangeState& exchange_;
+  const DeviceState& device_;
   CUiThread& ui_;
   CClock& clock_;
   CNMEA0183 codec_;

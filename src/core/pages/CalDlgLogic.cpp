@@ -2,8 +2,6 @@
 
 #include "core/pages/PageIds.h"
 #include "core/pages/SetTextIfChanged.h"
-#include "core/protocol/Frame68.h"
-#include "core/protocol/ModelTable.h"
 
 namespace orvane {
 
@@ -21,9 +19,6 @@ constexpr std::array<LayoutRegistration, 19> kLayout{{
     {kXLabel, LAYOUT_ANCHOR_TOP}, {kYLabel, LAYOUT_ANCHOR_TOP}, {kZLabel, LAYOUT_ANCHOR_TOP},
     {kXValue, LAYOUT_ANCHOR_TOP}, {kYValue, LAYOUT_ANCHOR_TOP}, {kZValue, LAYOUT_ANCHOR_TOP},
 }};
-
-// Models whose horizontal calibration is saved with 0x51 rather than 0x0A.
-bool SavesWithStatusCommand(DeviceModel model) { return model == 5 || model == 6 || model == 13; }
 
 }  // namespace
 
@@ -48,8 +43,8 @@ void CCalDlgLogic::OnClick(int controlId) {
     case kInstallGet: OnInstallGet(); break;
     case kCalModeSet: OnCalModeSet(); break;
     case kSample: OnSample(); break;
-    case kStart: OnStartStop(CommandKind::StartHorizontalCal); break;
-    case kStop: OnStartStop(CommandKind::StopCal); break;
+    case kStart: OnStart(); break;
+    case kStop: OnStop(); break;
     case kSave: OnSave(); break;
     default: break;
   }
@@ -74,49 +69,23 @@ void CCalDlgLogic::SetCalibrationResults(int x, int y, int z) {
 
 void CCalDlgLogic::SelectInstallReadback(int entry) { ctx_.host.Select(kInstallReadback, entry); }
 
-void CCalDlgLogic::OnGet() {
-  if (Is68()) codec_.SendCommand68(kCmdQueryDeclination);
-  ReportPending(CommandKind::QueryDeclination);
-}
+void CCalDlgLogic::OnGet() { ctx_.ops.QueryDeclination(); }
 
-void CCalDlgLogic::OnInstallSet() {
-  const int index = ctx_.host.Selected(kInstallList);
-  if (index < 0) return;
-  ctx_.state.pendingValue = static_cast<std::uint16_t>(index);
-  if (Is68()) {
-    const auto byte = static_cast<std::uint8_t>(index);
-    codec_.SendCommand68Data(kCmdSetInstallMode, &byte, 1);
-  }
-  ReportPending(CommandKind::SetInstallMode);
-}
+void CCalDlgLogic::OnInstallSet() { ctx_.ops.SetInstallMode(ctx_.host.Selected(kInstallList)); }
 
-void CCalDlgLogic::OnInstallGet() {
-  // 0x41 queries the installation mode only on the sampling models; others calibrate.
-  if (IsSamplingModel(Model())) codec_.SendCommand68(kCmdQueryInstallMode);
-  ReportPending(CommandKind::QueryInstallMode);
-}
+void CCalDlgLogic::OnInstallGet() { ctx_.ops.QueryInstallMode(); }
 
 void CCalDlgLogic::OnCalModeSet() {
-  // Sent once and never awaited: the pending record stays as it is.
   const int index = ctx_.host.Selected(kCalModeList);
-  if (index < 0) return;
-  codec_.SendCommand68(index == 0 ? kCmdCalModeManual : kCmdCalModeAutomatic);
+  if (index >= 0) ctx_.ops.SetCalibrationMode(index != 0);
 }
 
-void CCalDlgLogic::OnSample() { codec_.SendCommand68(kCmdTakeSample); }
+void CCalDlgLogic::OnSample() { ctx_.ops.TakeSample(); }
 
-void CCalDlgLogic::OnStartStop(CommandKind kind) {
-  startStopKind_ = kind;
-  if (Is68()) codec_.SendQueryCommand(startStopKind_);
-  else codec_.SendTextQueryCommand(startStopKind_);  // nothing for Stop
-  ReportPending(startStopKind_);
-}
+void CCalDlgLogic::OnStart() { ctx_.ops.StartCalibration(CalPosition::Horizontal); }
 
-void CCalDlgLogic::OnSave() {
-  if (Is68())
-    codec_.SendCommand68(SavesWithStatusCommand(Model()) ? kCmdSaveHorizontalCalStatus
-                                                         : kCmdSaveHorizontalCal);
-  ReportPending(CommandKind::SaveHorizontalCal);
-}
+void CCalDlgLogic::OnStop() { ctx_.ops.StopCalibration(); }
+
+void CCalDlgLogic::OnSave() { ctx_.ops.SaveCalibration(CalPosition::Horizontal); }
 
 }  // namespace orvane

@@ -29,7 +29,6 @@ class CCalDlgLogic final : public CDevicePage {
   const std::string& XText() const { return xText_; }
   const std::string& YText() const { return yText_; }
   const std::string& ZText() const { return zText_; }
-  CommandKind StartStopKind() const { return startStopKind_; }
 
  private:
   void Refresh();
@@ -38,12 +37,12 @@ class CCalDlgLogic final : public CDevicePage {
   void OnInstallGet();
   void OnCalModeSet();
   void OnSample();
-  void OnStartStop(CommandKind kind);
+  void OnStart();
+  void OnStop();
   void OnSave();
 
   std::string sampleText_ = "0";
   std::string xText_ = "0", yText_ = "0", zText_ = "0";
-  CommandKind startStopKind_ = CommandKind::StartHorizontalCal;
 };
 
 }  // namespace orvane

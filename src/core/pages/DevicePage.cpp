@@ -1,5 +1,6 @@
 #include "core/pages/DevicePage.h"
 
+#include "core/device/RefusalMessage.h"
 #include "core/pages/PageIds.h"
 #include "core/pages/SetTextIfChanged.h"
 
@@ -11,7 +12,7 @@ namespace {
 constexpr std::string_view kDegree = "°";
 }
 
-CDevicePage::CDevicePage(PageContext ctx) : ctx_(ctx), codec_(ctx.state, ctx.ui) {
+CDevicePage::CDevicePage(PageContext ctx) : ctx_(ctx) {
   ctx_.host.SetTimerHandler([this](int timerId) { OnTimer(timerId); });
 }
 
@@ -25,12 +26,14 @@ void CDevicePage::StartRefresh() { ctx_.host.StartTimer(TIMER_REFRESH, kRefreshP
 
 void CDevicePage::StopRefresh() { ctx_.host.StopTimer(TIMER_REFRESH); }
 
-void CDevicePage::ReportPending(CommandKind kind) {
-  ctx_.ui.Send(UiMessage::WM_PENDING_COMMAND, static_cast<std::uintptr_t>(kind));
+void CDevicePage::ShowRefusal(const Outcome& outcome) {
+  if (outcome.kind != Outcome::Kind::Refused) return;
+  const RefusalMessage box = RefusalMessageOf(outcome.refusal, ctx_.language.languageIndex);
+  ctx_.host.Prompt(box.text, box.caption, box.icon);
 }
 
 void CDevicePage::RefreshAttitude() {
-  const DisplayTexts& t = ctx_.state.displayTexts;
+  const DisplayTexts& t = ctx_.exchange.displayTexts;
   CControlHost& host = ctx_.host;
   SetTextIfChanged(host, kRollValue, t.roll + std::string(kDegree));
   SetTextIfChanged(host, kPitchValue, t.pitch + std::string(kDegree));

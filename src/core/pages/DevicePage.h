@@ -1,25 +1,25 @@
 #pragma once
-// What the three device pages share: their context, their own codec, the report of a
-// command that waits for an acknowledgement, the attitude row of the refresh, and the
-// timer handler on the page's own host.
+// What the three device pages share: their context, the attitude row of the refresh, the box
+// of a refused value, and the timer handler on the page's own host.
 
 #include <initializer_list>
 #include <span>
 #include <string>
 
-#include "core/window/AppState.h"
-#include "core/runtime/ControlHost.h"
-#include "core/settings/StringTable.h"
-#include "core/runtime/UiThread.h"
+#include "core/device/PageOperations.h"
 #include "core/pages/ChildLayout.h"
-#include "core/protocol/Nmea0183.h"
+#include "core/protocol/ExchangeState.h"
+#include "core/runtime/ControlHost.h"
+#include "core/settings/Language.h"
+#include "core/settings/StringTable.h"
 
 namespace orvane {
 
 struct PageContext {
-  AppState& state;
-  CUiThread& ui;             // the main window's message seam: builders and WM_PENDING_COMMAND
-  CControlHost& host;        // this page's controls and timers
+  const ExchangeState& exchange;  // the model, the reading and its texts
+  const LanguageState& language;
+  CPageOperations& ops;           // what the buttons do
+  CControlHost& host;             // this page's controls and timers
   const CStringTable& strings;
 };
 
@@ -49,23 +49,15 @@ class CDevicePage {
   CControlHost& Host() { return ctx_.host; }
 
  protected:
-  bool Is68() const { return ctx_.state.protocolKind.load() == ProtocolKind::Frame68; }
-  DeviceModel Model() const { return ctx_.state.deviceModel.load(); }
-  /// WM_PENDING_COMMAND: the main window records `kind` with the staged pending value.
-  void ReportPending(CommandKind kind);
+  /// Shows the box of a refused value.
+  void ShowRefusal(const Outcome& outcome);
   /// Roll, pitch, yaw and declination of the display texts, each followed by "°".
   void RefreshAttitude();
   /// Fills list `id` with `texts` at positions 0, 1, … (the list's own order never applies).
   void FillList(int id, std::initializer_list<std::string> texts);
   /// A text of the string table; nullopt when it is missing (the shown text then stays).
   std::optional<std::string> Find(int stringId) const { return ctx_.strings.Find(stringId); }
-  /// Picks the text of the interface language for a message built into the code.
-  const char* Choose(const char* chinese, const char* english) const {
-    return ctx_.state.languageIndex == 0 ? chinese : english;
-  }
-
   PageContext ctx_;
-  CNMEA0183 codec_;
 };
 
 }  // namespace orvane

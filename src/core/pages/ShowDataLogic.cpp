@@ -2,8 +2,6 @@
 
 #include "core/pages/PageIds.h"
 #include "core/pages/SetTextIfChanged.h"
-#include "core/protocol/Frame68.h"
-#include "core/protocol/TextCodec.h"
 
 namespace orvane {
 
@@ -14,21 +12,26 @@ namespace {
 struct CalModeRow {
   int radio;
   int tipId;
-  CommandKind calKind;
-  CommandKind saveKind;
+  CalPosition position;
 };
 
 constexpr std::array<CalModeRow, 3> kCalModes{{
-    {kRadioHorizontal, IDS_TIP_PREPARE_HORIZONTAL, CommandKind::StartHorizontalCal,
-     CommandKind::SaveHorizontalCal},
-    {kRadioUpward, IDS_TIP_PREPARE_UPWARD, CommandKind::StartUpwardCal, CommandKind::SaveUpwardCal},
-    {kRadioDownward, IDS_TIP_PREPARE_DOWNWARD, CommandKind::StartDownwardCal,
-     CommandKind::SaveDownwardCal},
+    {kRadioHorizontal, IDS_TIP_PREPARE_HORIZONTAL, CalPosition::Horizontal},
+    {kRadioUpward, IDS_TIP_PREPARE_UPWARD, CalPosition::Upward},
+    {kRadioDownward, IDS_TIP_PREPARE_DOWNWARD, CalPosition::Downward},
 }};
 
-// Controls a model may lack; the main window hides them all and shows the model's again.
-constexpr std::array<int, 6> kModelControls{kThresholdSet, kInstallSet, kRadioUpward,
-                                            kRadioDownward, kDefault, kClear};
+// Controls a model may lack, with what they do.
+struct ModelControl {
+  int id;
+  PageCommand command;
+};
+constexpr std::array<ModelControl, 4> kModelCommands{{
+    {kThresholdSet, PageCommand::SetThreshold},
+    {kInstallSet, PageCommand::SetInstallMode},
+    {kDefault, PageCommand::RestoreFactory},
+    {kClear, PageCommand::ClearCalibration},
+}};
 
 constexpr int kLayoutFixed = LAYOUT_ANCHOR_TOP | LAYOUT_ANCHOR_LEFT;
 constexpr std::array<LayoutRegistration, 15> kLayout{{
@@ -40,8 +43,6 @@ constexpr std::array<LayoutRegistration, 15> kLayout{{
     {kSave, LAYOUT_ANCHOR_TOP}, {kCal, LAYOUT_ANCHOR_TOP}, {kClear, LAYOUT_ANCHOR_TOP},
     {kCalProgress, LAYOUT_ANCHOR_TOP}, {kCalTip, LAYOUT_ANCHOR_TOP},
 }};
-
-constexpr std::uint16_t kDigitOne = TextValue('1');
 
 }  // namespace
 
@@ -73,14 +74,10 @@ void CShowDataLogic::ApplyModel(DeviceModel model) {
   host.Check(kRadioUpward, false);
   host.Check(kRadioDownward, false);
   OnCalModeRadio();
-  for (int id : kModelControls) host.Show(id, false);
-  if (model == 5 || model == 6) {  // VNX440_445, VNX450_455: every control
-    for (int id : kModelControls) host.Show(id, true);
-  } else if (model == 7) {  // VNX510
-    host.Show(kInstallSet, true);
-    host.Show(kRadioUpward, true);
-    host.Show(kDefault, true);
-  }
+  for (const ModelControl& control : kModelCommands)
+    host.Show(control.id, PageOffers(model, control.command));
+  host.Show(kRadioUpward, PageOffersPosition(model, CalPosition::Upward));
+  host.Show(kRadioDownward, PageOffersPosition(model, CalPosition::Downward));
 }
 
 void CShowDataLogic::OnClick(int controlId) {
@@ -107,10 +104,6 @@ void CShowDataLogic::OnTimer(int timerId) {
     case TIMER_CAL_COUNTDOWN:
       OnCountdownTick();
       break;
-    case TIMER_TEXT_FOLLOW_UP:
-      ctx_.host.StopTimer(TIMER_TEXT_FOLLOW_UP);
-      codec_.SendTextCommand(kTextCalFollowUp, kDigitOne);
-      break;
     default:
       break;
   }
@@ -130,8 +123,7 @@ void CShowDataLogic::OnCalModeRadio() {
     const CalModeRow& row = kCalModes[static_cast<std::size_t>(calMode_)];
     tipId_ = row.tipId;
     if (auto tip = Find(row.tipId)) tipText_ = *tip;
-    calKind_ = row.calKind;
-    saveKind_ = row.saveKind;
+    position_ = row.position;
   }
   SetTextIfChanged(host, kCalTip, tipText_);
 }
@@ -142,58 +134,22 @@ void CShowDataLogic::SelectCalMode(int mode) {
   OnCalModeRadio();
 }
 
-void CShowDataLogic::OnGet() {
-  if (Is68()) codec_.SendCommand68(kCmdQueryDeclination);
-  ReportPending(CommandKind::QueryDeclination);
-}
+void CShowDataLogic::OnGet() { ctx_.ops.QueryDeclination(); }
 
-void CShowDataLogic::OnThresholdSet() {
-  // Sent once and never awaited, so the pending record (and a command still waiting in
-  // it, with its own value) stays as it is.
-  const int index = ctx_.host.Selected(kThresholdList);
-  if (index < 0 || !Is68()) return;
-  const auto byte = static_cast<std::uint8_t>(index);
-  codec_.SendCommand68Data(kCmdSetThreshold, &byte, 1);
-}
+void CShowDataLogic::OnThresholdSet() { ctx_.ops.SetThreshold(ctx_.host.Selected(kThresholdList)); }
 
-void CShowDataLogic::OnInstallSet() {
-  const int index = ctx_.host.Selected(kInstallList);
-  if (index < 0) return;
-  ctx_.state.pendingValue = static_cast<std::uint16_t>(index);
-  if (Is68()) {
-    const auto byte = static_cast<std::uint8_t>(index);
-    codec_.SendCommand68Data(kCmdSetInstallMode, &byte, 1);
-  } else {
-    // The template has no "=": only its checksum is recomputed. The module wants
-    // "#F33.6=1" half a second later; the page's one-shot timer sends it.
-    codec_.SendTextCommand(index == 0 ? kTextInstallHorizontal : kTextInstallOther, kDigitOne);
-    ctx_.host.StartTimer(TIMER_TEXT_FOLLOW_UP, kTextFollowUpMs);
-  }
-  ReportPending(CommandKind::SetInstallMode);
-}
+void CShowDataLogic::OnInstallSet() { ctx_.ops.SetInstallMode(ctx_.host.Selected(kInstallList)); }
 
-void CShowDataLogic::OnDefault() {
-  if (Is68()) codec_.SendCommand68Data(kCmdRestoreFactory, &kRestoreFactoryKey, 1);
-  ReportPending(CommandKind::RestoreFactory);
-}
+void CShowDataLogic::OnDefault() { ctx_.ops.RestoreFactory(); }
 
 void CShowDataLogic::OnClear() {
   ctx_.host.SetPos(kCalProgress, 0);
-  if (Is68()) codec_.SendCommand68(kCmdClearCal);
-  ReportPending(CommandKind::ClearCal);
+  ctx_.ops.ClearCalibration();
 }
 
-void CShowDataLogic::OnCal() {
-  if (Is68()) codec_.SendQueryCommand(calKind_);
-  else codec_.SendTextQueryCommand(calKind_);
-  ReportPending(calKind_);
-}
+void CShowDataLogic::OnCal() { ctx_.ops.StartCalibration(position_); }
 
-void CShowDataLogic::OnSave() {
-  if (Is68()) codec_.SendQueryCommand(saveKind_);
-  else codec_.SendTextQueryCommand(saveKind_);
-  ReportPending(saveKind_);
-}
+void CShowDataLogic::OnSave() { ctx_.ops.SaveCalibration(position_); }
 
 void CShowDataLogic::OnCountdownTick() {
   if (auto tip = countdown_.Tick(tipId_)) {

@@ -44,8 +44,8 @@ class CShowDataLogic final : public CDevicePage {
   void StartCountdown() { countdown_.Start(); }
 
   int CalMode() const { return calMode_; }
-  CommandKind CalKind() const { return calKind_; }
-  CommandKind SaveKind() const { return saveKind_; }
+  /// The position the Cal and Save buttons calibrate at.
+  CalPosition Position() const { return position_; }
   const std::string& TipText() const { return tipText_; }
   const CCalCountdown& Countdown() const { return countdown_; }
 
@@ -61,8 +61,7 @@ class CShowDataLogic final : public CDevicePage {
 
   int calMode_ = 0;
   int tipId_;  // the preparation tip of the last valid mode
-  CommandKind calKind_ = CommandKind::StartHorizontalCal;
-  CommandKind saveKind_ = CommandKind::SaveHorizontalCal;
+  CalPosition position_ = CalPosition::Horizontal;
   std::string tipText_;
   CCalCountdown countdown_;
 };

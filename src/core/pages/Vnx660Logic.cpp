@@ -2,7 +2,6 @@
 
 #include "core/pages/PageIds.h"
 #include "core/pages/SetTextIfChanged.h"
-#include "core/protocol/Frame68.h"
 #include "core/protocol/UserInput.h"
 
 namespace orvane {
@@ -20,8 +19,6 @@ constexpr std::array<LayoutRegistration, 12> kLayout{{
     {kCalProgress, LAYOUT_ANCHOR_TOP}, {kCalTip, LAYOUT_ANCHOR_TOP},
 }};
 
-constexpr double kMaxThreshold = 255;
-
 }  // namespace
 
 CVNX660Logic::CVNX660Logic(PageContext ctx)
@@ -30,12 +27,6 @@ CVNX660Logic::CVNX660Logic(PageContext ctx)
       countdown_(ctx.host, ctx.strings) {}
 
 std::span<const LayoutRegistration> CVNX660Logic::LayoutItems() const { return kLayout; }
-
-std::optional<std::uint8_t> CVNX660Logic::ParseThreshold(std::string_view text) {
-  const auto value = ParseFiniteNumber(text);
-  if (!value || *value < 0 || *value > kMaxThreshold) return std::nullopt;
-  return static_cast<std::uint8_t>(static_cast<int>(static_cast<float>(*value)));
-}
 
 void CVNX660Logic::Initialise() {
   ctx_.host.Check(kRadioHorizontal, true);
@@ -72,7 +63,7 @@ void CVNX660Logic::OnTimer(int timerId) {
 }
 
 void CVNX660Logic::RefreshState() {
-  const AttitudeStatus& status = ctx_.state.attitudeStatus;
+  const AttitudeStatus& status = ctx_.exchange.attitudeStatus;
   const bool known = status.workMode >= 0 && status.workMode < 3;
   stateText_ = known ? workModeNames_[static_cast<std::size_t>(status.workMode)] : "-";
   stateText_ += gyroTexts_[status.gyroOverRange ? 1 : 0];
@@ -80,41 +71,18 @@ void CVNX660Logic::RefreshState() {
 }
 
 void CVNX660Logic::OnThresholdSet() {
-  // Sent once and never awaited: the pending record stays as it is.
-  const auto byte = ParseThreshold(ctx_.host.Text(kThresholdBox));
-  if (!byte) {
-    ctx_.host.Prompt(Choose("门限必须是0到255之间的数。",
-                            "The threshold must be a number from 0 to 255."),
-                     "Message", PromptIcon::Warning);
-    return;
-  }
-  if (Is68()) codec_.SendCommand68Data(kCmdSetThreshold, &*byte, 1);
+  ShowRefusal(ctx_.ops.SetThresholdValue(ParseFiniteNumber(ctx_.host.Text(kThresholdBox))));
 }
 
-void CVNX660Logic::OnWorkModeSet() {
-  // Sent once and never awaited: the pending record stays as it is.
-  const int index = ctx_.host.Selected(kWorkModeList);
-  if (index < 0 || !Is68()) return;
-  const auto byte = static_cast<std::uint8_t>(index);
-  codec_.SendCommand68Data(kCmdSetWorkMode, &byte, 1);
-}
+void CVNX660Logic::OnWorkModeSet() { ctx_.ops.SetWorkMode(ctx_.host.Selected(kWorkModeList)); }
 
-void CVNX660Logic::OnGet() {
-  if (Is68()) codec_.SendCommand68(kCmdQueryDeclination);
-  ReportPending(CommandKind::QueryDeclination);
-}
+void CVNX660Logic::OnGet() { ctx_.ops.QueryDeclination(); }
 
 void CVNX660Logic::OnStart() {
   ctx_.host.SetPos(kCalProgress, 0);
-  if (Is68()) codec_.SendQueryCommand(CommandKind::StartHorizontalCal);
-  else codec_.SendTextQueryCommand(CommandKind::StartHorizontalCal);
-  ReportPending(CommandKind::StartHorizontalCal);
+  ctx_.ops.StartCalibration(CalPosition::Horizontal);
 }
 
-void CVNX660Logic::OnSave() {
-  if (Is68()) codec_.SendQueryCommand(CommandKind::SaveHorizontalCal);
-  else codec_.SendTextQueryCommand(CommandKind::SaveHorizontalCal);
-  ReportPending(CommandKind::SaveHorizontalCal);
-}
+void CVNX660Logic::OnSave() { ctx_.ops.SaveCalibration(CalPosition::Horizontal); }
 
 }  // namespace orvane

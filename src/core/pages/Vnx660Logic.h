@@ -26,11 +26,6 @@ class CVNX660Logic final : public CDevicePage {
   /// A calibration start was acknowledged: the countdown runs.
   void StartCountdown() { countdown_.Start(); }
 
-  /// The threshold byte of a typed text: a number from 0 to 255, blanks around it allowed,
-  /// taken in single precision and truncated toward zero (12.7 gives 12). Nullopt for
-  /// anything else; the page then refuses the Set instead of sending 0 or the low 8 bits.
-  static std::optional<std::uint8_t> ParseThreshold(std::string_view text);
-
   const std::string& TipText() const { return tipText_; }
   const std::string& StateText() const { return stateText_; }
   const CCalCountdown& Countdown() const { return countdown_; }

@@ -3,9 +3,8 @@
 //
 // Hand-over contract. A builder assembles its complete message in a TxBuffer of its own
 // (on its own stack) and hands it to the main window with
-//   ui.Send(UiMessage::WM_TX_SEND, reinterpret_cast<std::uintptr_t>(&buffer))
-// wParam of WM_TX_SEND is a `const TxBuffer*`, valid only while the handler runs; the send
-// path (on the UI thread) copies it into AppState::txBuffer and transmits it before Send
+// WM_TX_SEND (uimsg::SendTx); the buffer is valid only while the handler runs: the send path
+// (on the UI thread) copies it into ExchangeState::txBuffer and transmits it before Send
 // returns. So the UI thread and the polling thread may build at the same time: no buffer is
 // shared while it is being written, and no lock is held across the hand-over.
 
@@ -14,7 +13,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/window/AppState.h"
+#include "core/protocol/ExchangeState.h"
 #include "core/runtime/UiThread.h"
 #include "core/protocol/ProtocolTypes.h"
 
@@ -24,7 +23,7 @@ class CNMEA0183 {
  public:
   /// Reads deviceAddress and deviceModel (atomics) from `state` at each build; keeps no
   /// state of its own. Any thread may call the builders.
-  CNMEA0183(AppState& state, CUiThread& ui) : state_(state), ui_(ui) {}
+  CNMEA0183(const ExchangeState& state, CUiThread& ui) : state_(state), ui_(ui) {}
 
   // Each builder returns true when it handed a message over (whether the send path then
   // transmits or drops it is the send path's business) and false when it built nothing.
@@ -53,7 +52,7 @@ class CNMEA0183 {
  private:
   bool HandOver(const TxBuffer& buffer);
 
-  AppState& state_;
+  const ExchangeState& state_;
   CUiThread& ui_;
   std::intptr_t tag_ = 0;
 };

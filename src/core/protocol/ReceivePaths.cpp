@@ -175,11 +175,11 @@ void CReceivePaths::CompleteShortReply() {
         ui_.Post(UiMessage::WM_COMMAND_DONE);
       } else if (state_.pending.load().kind == CommandKind::QueryInstallMode) {
         FlushLog();
-        events_.SelectInstallReadback(1);
+        events_.InstallModeReported(1);
         ClearPending();
       } else if (frame[3] == kReplySampleCount) {
         FlushLog();
-        events_.SetSampleText(std::to_string(value));
+        events_.SampleCountReceived(std::to_string(value));
         ClearPending();
       }
       // Any other value: the pending command stays and is repeated.
@@ -191,7 +191,7 @@ void CReceivePaths::CompleteShortReply() {
       std::string text = FormatAngle(degrees);
       state_.displayTexts.declination = text;
       FlushLog();
-      events_.SetDeclinationLabel(text.append(kDegreeSign));
+      events_.DeclinationReceived(text.append(kDegreeSign));
       ClearPending();
       return;
     }
@@ -240,13 +240,10 @@ void CReceivePaths::CompleteSentence(int kind) {
 
 void CReceivePaths::AcceptReading(const AttitudeReading& reading) {
   state_.attitudeReading = reading;
-  state_.chartHistory.PushSample(reading.roll, reading.pitch, reading.yaw);
   state_.displayTexts.roll = FormatAngle(reading.roll);
   state_.displayTexts.pitch = FormatAngle(reading.pitch);
   state_.displayTexts.yaw = FormatAngle(reading.yaw);
   FlushLog();  // the events may look at the log
-  const auto recording = state_.recordState.load();
-  if (recording == 1 || recording == 2) events_.AppendRecordRow();
   events_.ReadingAccepted();
 }
 

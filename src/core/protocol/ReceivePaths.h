@@ -1,12 +1,12 @@
 #pragma once
 // The two receive paths: each chunk from the serial reader is walked one byte at a time
-// through a small state machine whose state (AppState::rxState, rxFrame) survives between
+// through a small state machine whose state (ExchangeState::rxState, rxFrame) survives between
 // chunks, so a frame may be split anywhere and one chunk may hold several.
 //
 // 68 path: 68 → length byte → (short reply | angle frame) → complete after length + 1 bytes.
 // Text path: "$" data sentence or "#" reply → complete at CR.
 //
-// Effects: the reading (attitudeReading, chart history, display texts, recorder row), the
+// Effects: the reading (attitudeReading and the display texts, then ReadingAccepted), the
 // traffic log, WM_MISCOUNT (posted) for an angle frame with a bad sum, WM_COMMAND_DONE
 // (posted for a status reply 0 and a "#" reply; sent synchronously for 4- and 8-length
 // replies, so the completion runs before the rest of the chunk) and the pending command
@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/window/AppState.h"
+#include "core/protocol/ExchangeState.h"
 #include "core/runtime/UiThread.h"
 #include "core/protocol/ReceiveEvents.h"
 
@@ -36,7 +36,7 @@ inline constexpr int kRxTimedOut = 5;       // set by the reply timeout
 class CReceivePaths {
  public:
   /// `events` must outlive this object. UI thread only, like everything below.
-  CReceivePaths(AppState& state, CUiThread& ui, CReceiveEvents& events)
+  CReceivePaths(ExchangeState& state, CUiThread& ui, CReceiveEvents& events)
       : state_(state), ui_(ui), events_(events) {}
 
   /// The WM_RX_68 chunk. `bytes` is only read during the call.
@@ -68,7 +68,7 @@ class CReceivePaths {
   void LogHex(std::uint8_t b);
   void FlushLog();
 
-  AppState& state_;
+  ExchangeState& state_;
   CUiThread& ui_;
   CReceiveEvents& events_;
   // Log text staged here and moved into state.trafficLog in one append: before anything

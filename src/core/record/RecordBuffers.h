@@ -9,15 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/window/AppState.h"
 #include "core/record/RecordNames.h"
 
 namespace orvane {
 
 class CRecordBuffers {
  public:
-  /// `recordState` is AppState's: 0 off, 1 rows go to buffer A, 2 rows go to buffer B.
-  explicit CRecordBuffers(std::atomic<std::uint8_t>& recordState) : recordState_(recordState) {}
+  /// The record state: 0 off, 1 rows go to buffer A, 2 rows go to buffer B. Any thread.
+  std::uint8_t RecordState() const { return recordState_.load(std::memory_order_relaxed); }
 
   // UI thread.
   /// A new run: buffer A holds `header`, buffer B is empty, rows go to A.
@@ -46,7 +45,7 @@ class CRecordBuffers {
  private:
   static void MoveInto(std::string& out, std::string& from);
 
-  std::atomic<std::uint8_t>& recordState_;
+  std::atomic<std::uint8_t> recordState_{0};
   mutable std::mutex mutex_;
   std::string buffers_[2];
   int active_ = 0;  // the buffer taking rows; kept while the state is 0 for the last block

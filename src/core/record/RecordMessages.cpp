@@ -6,26 +6,26 @@ namespace orvane {
 
 namespace {
 
-bool English(int languageIndex) { return languageIndex == 1; }
+bool English(Language language) { return language == Language::English; }
 
 }  // namespace
 
-std::string RecordCaption(int languageIndex) {
+std::string RecordCaption(Language languageIndex) {
   return English(languageIndex) ? "Message" : "提示";
 }
 
-std::string PathInvalidText(int languageIndex) {
+std::string PathInvalidText(Language languageIndex) {
   return English(languageIndex) ? "The path is invalid!!" : "路径无效!!";
 }
 
-std::string WriteFailedText(int languageIndex, const std::string& path, int error) {
+std::string WriteFailedText(Language languageIndex, const std::string& path, int error) {
   if (English(languageIndex))
     return "The recording could not be written to " + path + " (" + ErrorText(error) +
            "). The readings are kept and written as soon as writing works again.";
   return "记录无法写入 " + path + "（" + ErrorText(error) + "）。数据已保留，可以写入时继续写入。";
 }
 
-std::string RowsNotWrittenText(int languageIndex, std::size_t rows, const std::string& path,
+std::string RowsNotWrittenText(Language languageIndex, std::size_t rows, const std::string& path,
                                int error) {
   const std::string count = std::to_string(rows);
   const std::string reason = error ? " (" + ErrorText(error) + ")" : std::string();

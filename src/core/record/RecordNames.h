@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/window/AppState.h"
+#include "core/protocol/ExchangeState.h"
 #include "core/runtime/Clock.h"
 
 namespace orvane {

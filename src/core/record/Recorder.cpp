@@ -7,15 +7,14 @@
 
 namespace orvane {
 
-CRecorder::CRecorder(AppState& state, CClock& clock, CEventLoop& uiLoop, RecorderOptions options)
-    : state_(state),
+CRecorder::CRecorder(const DisplayTexts& texts, const LanguageState& language, CClock& clock,
+                     CEventLoop& uiLoop, RecorderOptions options)
+    : texts_(texts),
+      language_(language),
       clock_(clock),
       uiLoop_(uiLoop),
       options_(options),
-      buffers_(state.recordState),
-      self_(std::make_shared<CRecorder*>(this)) {
-  NamesChanged();
-}
+      self_(std::make_shared<CRecorder*>(this)) {}
 
 CRecorder::~CRecorder() {
   // The window calls Shutdown while its prompts still work; here nothing is shown any more.
@@ -28,17 +27,16 @@ CRecorder::~CRecorder() {
 
 void CRecorder::AppendRecordRow() {
   // Cheap way out for the common case; the buffers check the state again under their lock.
-  if (state_.recordState.load(std::memory_order_relaxed) == 0) return;
+  if (buffers_.RecordState() == 0) return;
   const RowTime time = FormatRowTime(clock_.LocalNow());
-  buffers_.AppendRow(state_.displayTexts, time);
+  buffers_.AppendRow(texts_, time);
 }
 
-void CRecorder::NamesChanged() { target_.SetNaming(state_.dataFolder, state_.modelName); }
-
-std::string CRecorder::MakeRecordFileName() {
-  NamesChanged();
-  return target_.Renew(clock_.LocalNow());
+void CRecorder::SetNaming(const std::string& dataFolder, const std::string& modelName) {
+  target_.SetNaming(dataFolder, modelName);
 }
+
+std::string CRecorder::MakeRecordFileName() { return target_.Renew(clock_.LocalNow()); }
 
 bool CRecorder::Start() {
   if (recording_) return true;
@@ -80,7 +78,7 @@ void CRecorder::JoinWriter() {
 }
 
 void CRecorder::OnWriterEvent(std::uint64_t run, const CRecordWriter::Event& event) {
-  const int language = state_.languageIndex;
+  const Language language = language_.languageIndex;
   if (event.kind == CRecordWriter::Event::WriteFailed) {
     Prompt(WriteFailedText(language, event.path, event.error), PromptIcon::Warning);
     return;
@@ -95,7 +93,7 @@ void CRecorder::OnWriterEvent(std::uint64_t run, const CRecordWriter::Event& eve
 }
 
 void CRecorder::ReportOutcome(const CRecordWriter::Outcome& outcome) {
-  const int language = state_.languageIndex;
+  const Language language = language_.languageIndex;
   if (outcome.pathInvalid)
     Prompt(PathInvalidText(language), PromptIcon::Warning);
   else if (outcome.rowsNotWritten > 0)
@@ -104,7 +102,7 @@ void CRecorder::ReportOutcome(const CRecordWriter::Outcome& outcome) {
 }
 
 void CRecorder::Prompt(const std::string& text, PromptIcon icon) {
-  if (prompt_) prompt_(text, RecordCaption(state_.languageIndex), icon);
+  if (prompt_) prompt_(text, RecordCaption(language_.languageIndex), icon);
 }
 
 }  // namespace orvane

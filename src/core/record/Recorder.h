@@ -13,10 +13,11 @@
 #include <string>
 #include <thread>
 
-#include "core/window/AppState.h"
+#include "core/protocol/ExchangeState.h"
 #include "core/runtime/Clock.h"
-#include "core/runtime/ControlHost.h"
 #include "core/runtime/EventLoop.h"
+#include "core/runtime/Prompt.h"
+#include "core/settings/Language.h"
 #include "core/record/RecordBuffers.h"
 #include "core/record/RecordTarget.h"
 #include "core/record/RecordWriter.h"
@@ -28,10 +29,10 @@ class CRecorder {
   using PromptHandler =
       std::function<void(const std::string& text, const std::string& caption, PromptIcon icon)>;
 
-  /// `uiLoop` is the loop of the UI thread; writer reports are posted to it. Reads
-  /// `state.dataFolder`, `state.modelName`, `state.languageIndex` (UI thread) and owns
-  /// `state.recordState`.
-  CRecorder(AppState& state, CClock& clock, CEventLoop& uiLoop, RecorderOptions options = {});
+  /// Rows are made from `texts`, messages follow `language` (both read on the UI thread);
+  /// `uiLoop` is the loop of the UI thread, writer reports are posted to it.
+  CRecorder(const DisplayTexts& texts, const LanguageState& language, CClock& clock,
+            CEventLoop& uiLoop, RecorderOptions options = {});
   /// Stops a running recording (writing every collected row) and joins the writer, without
   /// prompts: call Shutdown first while the window can still show them.
   ~CRecorder();
@@ -44,20 +45,21 @@ class CRecorder {
   /// IsRecording() turned false: the window puts "Start" back on its button.
   void SetStoppedHandler(std::function<void()> handler) { stopped_ = std::move(handler); }
 
-  /// Called by the receive paths after each accepted reading, once the display texts hold
-  /// it: appends "roll,pitch,yaw,H:M:S'ms " and CR LF, stamped with the local time. Does
+  /// Called after each accepted reading, once the display texts hold it: appends "roll,pitch,yaw,H:M:S'ms " and CR LF, stamped with the local time. Does
   /// nothing while not recording.
   void AppendRecordRow();
 
-  /// Makes a new RecordFilePath from state.dataFolder, state.modelName and the local time,
-  /// and returns it. While recording, later blocks go to the new file (without a header).
+  /// The folder and model name of the names made from now on (roll-overs included).
+  void SetNaming(const std::string& dataFolder, const std::string& modelName);
+  /// Makes a new RecordFilePath from the naming and the local time, and returns it. While
+  /// recording, later blocks go to the new file (without a header).
   std::string MakeRecordFileName();
-  /// The model name or data folder changed: roll-over names use the new ones.
-  void NamesChanged();
   /// The file being written (or the one the next recording would start with).
   std::string RecordFilePath() const { return target_.Path(); }
 
   bool IsRecording() const { return recording_; }
+  /// 0 off, 1 or 2 while rows are collected (which buffer takes them).
+  std::uint8_t RecordState() const { return buffers_.RecordState(); }
   /// Starts a recording run in a new file: the header, then one row per reading. Returns
   /// false when no writer thread could be started (nothing is recorded then).
   bool Start();
@@ -75,7 +77,8 @@ class CRecorder {
   void ReportOutcome(const CRecordWriter::Outcome& outcome);
   void Prompt(const std::string& text, PromptIcon icon);
 
-  AppState& state_;
+  const DisplayTexts& texts_;
+  const LanguageState& language_;
   CClock& clock_;
   CEventLoop& uiLoop_;
   const RecorderOptions options_;

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-namespace orvane {
+#include "core/runtime/Prompt.h"
 
-enum class PromptIcon { None, Information, Warning, Error };
+namespace orvane {
 
 class CControlHost {
  public:

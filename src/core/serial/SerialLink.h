@@ -1,18 +1,20 @@
 #pragma once
-// What the window logic needs of the serial port engine; CSerialPort is the real one, tests
+// What the device control needs of the serial port engine; CSerialPort is the real one, tests
 // may stand in a fake.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "core/serial/LineSettings.h"
+
 namespace orvane {
 
 class CSerialLink {
  public:
   virtual ~CSerialLink() = default;
-  /// (Re)opens COM n of AppState::lineSettings and configures it. UI thread.
-  virtual bool Open() = 0;
+  /// (Re)opens COM n of `line` and configures it. UI thread.
+  virtual bool Open(const LineSettings& line) = 0;
   /// Starts the reader after a successful Open. UI thread.
   virtual void StartReader() = 0;
   /// Stops the reader and closes the port; safe when nothing is open. UI thread.

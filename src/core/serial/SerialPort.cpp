@@ -23,7 +23,8 @@ serialdev::Parity ParityFromLetter(char letter) {
   }
 }
 
-CSerialPort::CSerialPort(AppState& state, CUiThread& ui) : state_(state), ui_(ui) {}
+CSerialPort::CSerialPort(CUiThread& ui, const std::atomic<ProtocolKind>& protocol)
+    : ui_(ui), protocol_(protocol) {}
 
 CSerialPort::~CSerialPort() {
   // Unlike Close, this also ends a parked reader: no thread outlives the engine.
@@ -31,7 +32,7 @@ CSerialPort::~CSerialPort() {
   CloseDevice(handle_.exchange(kEmptyHandle));
 }
 
-bool CSerialPort::Open() {
+bool CSerialPort::Open(const LineSettings& line) {
   lastFailure_ = {};
   StopReader();
 
@@ -48,8 +49,8 @@ bool CSerialPort::Open() {
     std::lock_guard lock(writeLock_);
     writeBuffer_ = std::make_unique<std::uint8_t[]>(kWriteBufferSize);
   }
-  portNumber_ = state_.lineSettings.portNumber;
-  baudRate_ = state_.lineSettings.baudRate;
+  portNumber_ = line.portNumber;
+  baudRate_ = line.baudRate;
 
   std::unique_lock lock(portLock_);
   const int old = handle_.exchange(kEmptyHandle);
@@ -60,7 +61,7 @@ bool CSerialPort::Open() {
     lastFailure_ = NoPortFailure(portNumber_);
     return false;
   }
-  const Parity parity = ParityFromLetter(state_.lineSettings.parity);
+  const Parity parity = ParityFromLetter(line.parity);
   const OpenOutcome opened = OpenDevice(path);
   if (opened.handle < 0) {
     lock.unlock();

@@ -19,9 +19,10 @@
 #include <string>
 #include <thread>
 
-#include "core/window/AppState.h"
-#include "core/runtime/ControlHost.h"
+#include "core/protocol/ProtocolTypes.h"
+#include "core/runtime/Prompt.h"
 #include "core/runtime/UiThread.h"
+#include "core/serial/LineSettings.h"
 #include "core/serial/OpenFailure.h"
 #include "core/serial/PortList.h"
 #include "core/serial/SerialDevice.h"
@@ -42,8 +43,9 @@ class CSerialPort {
   /// Bytes the engine can hold for one write.
   static constexpr std::size_t kWriteBufferSize = 512;
 
-  /// One engine per program. Nothing is opened and no thread runs until Open/StartReader.
-  CSerialPort(AppState& state, CUiThread& ui);
+  /// One engine per program. Chunks go to `ui` as WM_RX_68, or WM_RX_NMEA while `protocol`
+  /// is the text protocol. Nothing is opened and no thread runs until Open/StartReader.
+  CSerialPort(CUiThread& ui, const std::atomic<ProtocolKind>& protocol);
   virtual ~CSerialPort();
   CSerialPort(const CSerialPort&) = delete;
   CSerialPort& operator=(const CSerialPort&) = delete;
@@ -56,13 +58,12 @@ class CSerialPort {
   /// first Open. Without one the boxes are dropped.
   void SetPromptHandler(PromptHandler handler) { prompt_ = std::move(handler); }
 
-  /// Stops a running (or parked) reader, then opens COM n of the line settings of the
-  /// AppState and configures it. False when the device could not be opened; then
+  /// Stops a running (or parked) reader, then opens COM n of `line` and configures it. False when the device could not be opened; then
   /// LastOpenFailure says why. A configuration call that fails is reported in a box, and
   /// the port stays open (true). UI thread only, and never from inside a chunk handler:
   /// the reader waits for that handler to return, so stopping it there cannot finish —
   /// post the reopen instead.
-  bool Open();
+  bool Open(const LineSettings& line);
   /// Why the last Open failed (reason None after a successful one).
   const OpenFailure& LastOpenFailure() const { return lastFailure_; }
 
@@ -111,8 +112,8 @@ class CSerialPort {
   void ReportApiFailure(std::string_view operation, int error);
   void Prompt(const std::string& text, std::string_view caption);
 
-  AppState& state_;
   CUiThread& ui_;
+  const std::atomic<ProtocolKind>& protocol_;
   CPortList ports_;
   PromptHandler prompt_;
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "core/protocol/UiMessages.h"
 #include "core/serial/SerialPort.h"
 
 namespace orvane {
@@ -108,12 +109,10 @@ std::size_t CSerialPort::DrainInput(const WaitOutcome& wake) {
     bytesRead_ += static_cast<std::uint64_t>(got);
     // The protocol is read now, at delivery, so a change while data flows takes effect at
     // the next chunk. The lock is not held: the UI thread may need it to answer.
-    RxChunkInfo info{static_cast<std::uint32_t>(portNumber_), static_cast<std::uint32_t>(got)};
-    const UiMessage message = state_.protocolKind.load() == ProtocolKind::Text
-                                  ? UiMessage::WM_RX_NMEA
-                                  : UiMessage::WM_RX_68;
-    ui_.Send(message, reinterpret_cast<std::uintptr_t>(chunk.get()),
-             reinterpret_cast<std::intptr_t>(&info));
+    const UiMessage message =
+        protocol_.load() == ProtocolKind::Text ? UiMessage::WM_RX_NMEA : UiMessage::WM_RX_68;
+    uimsg::SendChunk(ui_, message, {chunk.get(), static_cast<std::size_t>(got)},
+                     static_cast<std::uint32_t>(portNumber_));
     delivered += static_cast<std::size_t>(got);
   }
   return delivered;

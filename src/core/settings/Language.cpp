@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/window/AppState.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/SettingsKeys.h"
 
@@ -52,21 +51,12 @@ Language SystemLanguage(const EnvLookup& env) {
   return Language::English;  // the "C" locale
 }
 
-void ApplyLanguage(Language language, AppState& state) {
-  state.languageIndex = static_cast<int>(language);
-  state.backgroundBitmap =
-      language == Language::Chinese ? kBackgroundChinese : kBackgroundEnglish;
-}
-
-Language ChooseLanguage(const CIniFile& ini, AppState& state, const EnvLookup& env) {
+Language ChooseLanguage(const CIniFile& ini, const EnvLookup& env) {
   // A buffer of four characters: the first three of the value are seen.
   constexpr std::size_t kLanguageBuffer = 4;
-  const Language language =
-      ini.Exists() ? LanguageOfSetting(ini.ReadString(settings::kLanguage.name,
+  return ini.Exists() ? LanguageOfSetting(ini.ReadString(settings::kLanguage.name,
                                                       settings::kLanguage.missing, kLanguageBuffer))
                    : SystemLanguage(env);
-  ApplyLanguage(language, state);
-  return language;
 }
 
 }  // namespace orvane

@@ -9,11 +9,19 @@
 
 namespace orvane {
 
-struct AppState;
 class CIniFile;
 
-inline constexpr int kBackgroundChinese = 167;  // main window background bitmaps
-inline constexpr int kBackgroundEnglish = 168;
+/// The interface language of a running program. The string table's texts keep the language
+/// chosen at start; texts built into the code follow this one, which the language radio
+/// changes at once.
+struct LanguageState {
+  Language languageIndex = Language::Chinese;
+
+  /// Picks the text of the interface language for messages built into the code.
+  const char* Choose(const char* chinese, const char* english) const {
+    return languageIndex == Language::Chinese ? chinese : english;
+  }
+};
 
 /// Looks up an environment variable; nullptr when it is not set.
 using EnvLookup = std::function<const char*(const char*)>;
@@ -29,12 +37,8 @@ Language LanguageOfLocale(std::string_view locale);
 /// The locale that decides message language: the first non-empty of LC_ALL, LC_MESSAGES, LANG.
 Language SystemLanguage(const EnvLookup& env);
 
-/// Sets languageIndex (0 Chinese, 1 English) and the background bitmap that goes with it.
-void ApplyLanguage(Language language, AppState& state);
-
 /// The start-up choice: the LANGUAGE key (first three characters, default "CH") when the
-/// settings file exists, the system's language when it does not. Applies it to `state`.
-Language ChooseLanguage(const CIniFile& ini, AppState& state,
-                        const EnvLookup& env = ProcessEnvironment());
+/// settings file exists, the system's language when it does not.
+Language ChooseLanguage(const CIniFile& ini, const EnvLookup& env = ProcessEnvironment());
 
 }  // namespace orvane

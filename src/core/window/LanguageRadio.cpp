@@ -20,7 +20,7 @@ constexpr RadioTexts kEnglishTexts{"Restart to take effect!!",
 }  // namespace
 
 void OnLanguageRadio(Language chosen, AppState& state, CIniFile& ini, CControlHost& host) {
-  state.languageIndex = static_cast<int>(chosen);
+  state.languageIndex = chosen;
   if (!ini.Exists()) return;
   const RadioTexts& texts = chosen == Language::Chinese ? kChineseTexts : kEnglishTexts;
   if (ini.WriteString(settings::kLanguage.name, LanguageSettingValue(chosen)))

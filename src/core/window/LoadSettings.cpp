@@ -5,7 +5,7 @@
 #include "core/settings/IniFile.h"
 #include "core/window/MainWindowIds.h"
 #include "core/settings/SettingsFile.h"
-#include "core/device/DeviceControl.h"
+#include "core/window/DeviceSettings.h"
 #include "core/window/ModelSelection.h"
 #include "core/protocol/ModelTable.h"
 #include "core/serial/PortList.h"
@@ -15,7 +15,7 @@ namespace orvane {
 
 using namespace mainwnd;
 
-void LoadSettings(MainWindowContext& ctx, CModelSelection& models, CDeviceControl& control,
+void LoadSettings(MainWindowContext& ctx, CModelSelection& models, CDeviceSettings& device,
                   int portCount) {
   if (!ctx.settings) return;
   CIniFile& ini = *ctx.settings;
@@ -23,14 +23,14 @@ void LoadSettings(MainWindowContext& ctx, CModelSelection& models, CDeviceContro
   CControlHost& host = ctx.host;
   if (!ini.Exists())
     CreateSettingsFile(ini, s.modelName, s.dataFolder,
-                       s.languageIndex == 0 ? Language::Chinese : Language::English);
+                       s.languageIndex);
 
   if (std::string model = ini.Read(settings::kModel); !model.empty()) s.modelName = model;
   const int com = ini.Read(settings::kCom);
   const int baud = ini.Read(settings::kBaud);
   const int parity = ini.Read(settings::kParity);
   host.Select(kProtocolList, ini.Read(settings::kProtocol));
-  if (std::string addr = ini.Read(settings::kAddr); !addr.empty()) control.SetAddressText(addr);
+  if (std::string addr = ini.Read(settings::kAddr); !addr.empty()) device.SetAddressText(addr);
   if (std::string path = ini.Read(settings::kPath); !path.empty()) s.dataFolder = path;
 
   // A name that is not one of the models keeps entry 0 (and the stored name).
@@ -44,7 +44,7 @@ void LoadSettings(MainWindowContext& ctx, CModelSelection& models, CDeviceContro
   models.OnProtocolChange();
   host.Select(kBaudList, baud);
   host.Select(kParityList, parity);
-  host.SetText(kAddrBox, control.AddressText());
+  host.SetText(kAddrBox, device.AddressText());
 
   // The stored port among the ports found; without a match the last one stays selected.
   for (int i = 0; i < portCount; ++i) {

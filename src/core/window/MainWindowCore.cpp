@@ -3,9 +3,7 @@
 #include "core/settings/IniFile.h"
 #include "core/window/LoadSettings.h"
 #include "core/window/MainWindowIds.h"
-#include "core/protocol/ModelTable.h"
 #include "core/window/PortListControls.h"
-#include "core/serial/SerialLink.h"
 
 namespace orvane {
 
@@ -13,32 +11,22 @@ using namespace mainwnd;
 
 CMainWindowCore::CMainWindowCore(MainWindowContext ctx, CClock& clock)
     : ctx_(ctx),
-      receive_(ctx_.state, ctx_.ui, *this),
-      poller_(ctx_.state, ctx_.ui, clock),
-      control_(ctx_, receive_, poller_),
-      settings_(ctx_, control_),
+      device_(ctx_.state, ctx_.state, ctx_.ui, clock, ctx_.link, *this),
+      settingOps_(device_),
+      pageOps_(device_),
+      settings_(ctx_, device_, settingOps_),
       models_(ctx_, settings_),
-      connection_(ctx_, control_),
-      recorder_(ctx_.state, clock, ctx_.ui.Loop()),
+      connection_(ctx_, device_, settings_),
+      recorder_(ctx_.state.displayTexts, ctx_.state, clock, ctx_.ui.Loop()),
       recordControls_(recorder_, ctx_.host, ctx_.state, ctx_.strings,
                       [this](const std::string& folder) {
                         if (ctx_.settings) ctx_.settings->WriteString(settings::kPath.name, folder);
                       }) {
-  control_.SetReopenAtBaud(
-      [this](int baudRate) { return connection_.ReopenWithSettings(baudRate, 0); });
-  recorder_.SetPromptHandler([this](const std::string& text, const std::string& caption,
-                                    PromptIcon icon) { ctx_.host.Prompt(text, caption, icon); });
-  recorder_.SetStoppedHandler(
-      [this] { ctx_.host.SetText(kRecordStartStop, ctx_.strings.Load(IDS_START)); });
-  ctx_.ui.SetHandler([this](UiMessage msg, std::uintptr_t w, std::intptr_t l) {
-    return HandleMessage(msg, w, l);
-  });
-  ctx_.host.SetTimerHandler([this](int id) { control_.OnTimer(id); });
+  ctx_.host.SetTimerHandler([this](int id) { OnTimer(id); });
 }
 
 CMainWindowCore::~CMainWindowCore() {
   Shutdown();
-  ctx_.ui.SetHandler(nullptr);
   ctx_.host.SetTimerHandler(nullptr);
 }
 
@@ -49,8 +37,8 @@ int CMainWindowCore::Initialise(const CPortList& ports, bool startPollingThread)
   host.SetText(kNewAddressBox, "0");
   const int portCount = FillPortLists(host, ports);
   models_.FillLists();
-  if (startPollingThread) poller_.Start();
-  LoadSettings(ctx_, models_, control_, portCount);
+  if (startPollingThread) device_.StartPollingThread();
+  LoadSettings(ctx_, models_, settings_, portCount);
   models_.BuildFrequencyList();
   recordControls_.ShowNewFileName();
   return portCount;
@@ -59,10 +47,9 @@ int CMainWindowCore::Initialise(const CPortList& ports, bool startPollingThread)
 void CMainWindowCore::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  poller_.Stop();
+  device_.StopPollingThread();
   recordControls_.OnClose();
-  if (ctx_.state.portOpen) connection_.CloseConnection();
-  else ctx_.link.Close();
+  device_.Shutdown();
 }
 
 void CMainWindowCore::OnClick(int controlId) {
@@ -86,7 +73,7 @@ void CMainWindowCore::OnSelectionChange(int controlId) {
     case kParityList: connection_.OnParityChange(); break;
     case kModelList:
       models_.OnModelChange();
-      recorder_.NamesChanged();
+      recordControls_.NamingChanged();
       break;
     case kProtocolList: models_.OnProtocolChange(); break;
     case kOutputModeList: settings_.OnOutputModeChange(); break;
@@ -94,43 +81,96 @@ void CMainWindowCore::OnSelectionChange(int controlId) {
   }
 }
 
-std::intptr_t CMainWindowCore::HandleMessage(UiMessage msg, std::uintptr_t wParam,
-                                             std::intptr_t lParam) {
-  switch (msg) {
-    case UiMessage::WM_TX_SEND:
-      control_.TransmitTxBuffer(*reinterpret_cast<const TxBuffer*>(wParam), lParam);
-      return 0;
-    case UiMessage::WM_COMMAND_DONE:
-      control_.OnCommandDone();
-      return 0;
-    case UiMessage::WM_MISCOUNT:
-      control_.ShowMiscount();
-      return 0;
-    case UiMessage::WM_PENDING_COMMAND:
-      control_.RecordPending(static_cast<CommandKind>(wParam));
-      return 0;
-    case UiMessage::WM_RX_68:
-    case UiMessage::WM_RX_NMEA: {
-      const auto* bytes = reinterpret_cast<const std::uint8_t*>(wParam);
-      const auto* info = reinterpret_cast<const RxChunkInfo*>(lParam);
-      if (msg == UiMessage::WM_RX_68) receive_.OnRx68(bytes, info->byteCount);
-      else receive_.OnRxText(bytes, info->byteCount);
-      return 1;
-    }
+void CMainWindowCore::OnTimer(int timerId) {
+  switch (timerId) {
+    case TIMER_DIAL: ctx_.view.SetDialHeading(ctx_.state.attitudeReading.yaw); break;
+    case TIMER_RATE: OnRateTimer(); break;
+    case TIMER_LOG_FLUSH: FlushTrafficLog(); break;
+    default: break;
   }
-  return 0;
 }
 
-void CMainWindowCore::SetDeclinationLabel(const std::string& text) {
+void CMainWindowCore::OnRateTimer() {
+  ctx_.view.SetAlarmLamp(ctx_.state.attitudeStatus.alarm);
+  ctx_.host.SetText(kRateLabel, std::to_string(device_.Receive().TakeGoodFrameCount()) + "HZ");
+}
+
+void CMainWindowCore::FlushTrafficLog() {
+  std::string& log = ctx_.state.trafficLog;
+  if (log.empty()) return;
+  if (ctx_.host.TextLength(kTrafficBox) >= static_cast<std::size_t>(kTrafficBoxLimit))
+    ctx_.host.SetText(kTrafficBox, log);
+  else
+    ctx_.host.AppendText(kTrafficBox, log);
+  log.clear();
+}
+
+void CMainWindowCore::DeclinationReceived(const std::string& text) {
   ctx_.host.SetText(kDeclinationValue, text);
 }
 
-void CMainWindowCore::SetSampleText(const std::string& text) { ctx_.view.SetSampleText(text); }
+void CMainWindowCore::SampleCountReceived(const std::string& text) {
+  ctx_.view.SetSampleText(text);
+}
 
-void CMainWindowCore::SelectInstallReadback(int entry) { ctx_.view.SelectInstallReadback(entry); }
+void CMainWindowCore::InstallModeReported(int entry) { ctx_.view.SelectInstallReadback(entry); }
 
-void CMainWindowCore::AppendRecordRow() { recorder_.AppendRecordRow(); }
+void CMainWindowCore::ReadingAccepted() {
+  const AttitudeReading& r = ctx_.state.attitudeReading;
+  ctx_.state.chartHistory.PushSample(r.roll, r.pitch, r.yaw);
+  recorder_.AppendRecordRow();
+  ctx_.view.ReadingAccepted();
+}
 
-void CMainWindowCore::ReadingAccepted() { ctx_.view.ReadingAccepted(); }
+void CMainWindowCore::PollingChanged(bool running) {
+  ctx_.host.SetText(kStartStop, ctx_.strings.Load(running ? IDS_STOP : IDS_START));
+}
+
+void CMainWindowCore::PortOpened() { connection_.ShowOpened(); }
+
+void CMainWindowCore::PortClosed() { connection_.ShowClosed(); }
+
+void CMainWindowCore::ReopenFailed(const std::string& reason) {
+  connection_.ShowOpenFailure(reason);
+}
+
+void CMainWindowCore::ProbeDone(const ProbeResult& result) {
+  const AppState& s = ctx_.state;
+  if (result.finding == ProbeResult::Finding::AutoOutput) {
+    ctx_.host.Select(kOutputModeList, 1);
+    settings_.ShowOutputMode(1);
+    ctx_.host.SetText(kAddrBox, std::to_string(result.address));
+  } else if (result.finding == ProbeResult::Finding::Answered) {
+    settings_.ShowOutputMode(0);
+  }
+  if (ctx_.settings) {
+    ctx_.settings->WriteInt(settings::kCom.name, s.lineSettings.portNumber);
+    ctx_.settings->WriteInt(settings::kBaud.name, ctx_.host.Selected(kBaudList));
+    ctx_.settings->WriteInt(settings::kParity.name, ctx_.host.Selected(kParityList));
+  }
+}
+
+void CMainWindowCore::Miscount(int count) {
+  ctx_.host.SetText(kMiscountValue, std::to_string(count));
+}
+
+void CMainWindowCore::CalibrationStarted(bool vnx660) { ctx_.view.StartCalCountdown(vnx660); }
+
+void CMainWindowCore::CalibrationResults(int x, int y, int z) {
+  ctx_.view.SetCalibrationResults(x, y, z);
+}
+
+void CMainWindowCore::BaudRateChanged(int baudRate) {
+  ctx_.host.Select(kBaudList, BaudIndexOf(baudRate));
+}
+
+void CMainWindowCore::CommandFinished(const CommandDone& done) {
+  settings_.OnCompleted(done);
+  if (done.completion != Completion::Acknowledged) return;
+  const std::string text = ctx_.strings.Load(IDS_SUCCESS);
+  // The acknowledgement may arrive inside the reader's hand-over of a chunk: the modal box
+  // waits until that hand-over is done, so the reader is never held by an open box.
+  ctx_.ui.Loop().Post([this, text] { ctx_.host.Prompt(text, kMessageCaption, PromptIcon::None); });
+}
 
 }  // namespace orvane

@@ -1,27 +1,26 @@
 #pragma once
-// The main window without a toolkit: its device control, connection control, model and
-// protocol lists, settings and recording, wired to the window's messages, timers and
-// controls. The Qt window and the command-line tool both run this.
+// The main window without a toolkit: the device control with its operations, the connection,
+// model and protocol lists, settings and recording, wired to the window's controls and timers.
+// The Qt window runs this.
 
-#include <memory>
-
-#include "core/window/MainWindowContext.h"
 #include "core/device/DeviceControl.h"
-#include "core/window/DeviceSettings.h"
-#include "core/window/ModelSelection.h"
-#include "core/device/PollingThread.h"
-#include "core/protocol/ReceivePaths.h"
-#include "core/window/RecordControls.h"
+#include "core/device/PageOperations.h"
+#include "core/device/SettingOperations.h"
 #include "core/record/Recorder.h"
 #include "core/window/ConnectionControl.h"
+#include "core/window/DeviceSettings.h"
+#include "core/window/MainWindowContext.h"
+#include "core/window/ModelSelection.h"
+#include "core/window/RecordControls.h"
 
 namespace orvane {
 
 class CPortList;
 
-class CMainWindowCore final : private CReceiveEvents {
+class CMainWindowCore final : private CDeviceEvents {
  public:
-  /// Installs itself as the UI thread's message handler and the host's timer handler.
+  /// Installs itself as the host's timer handler; the device control handles the UI thread's
+  /// messages.
   CMainWindowCore(MainWindowContext ctx, CClock& clock);
   ~CMainWindowCore() override;
 
@@ -40,28 +39,41 @@ class CMainWindowCore final : private CReceiveEvents {
   void OnSelectionChange(int controlId);
 
   MainWindowContext& Context() { return ctx_; }
-  CDeviceControl& Device() { return control_; }
+  CDeviceControl& Device() { return device_; }
+  CSettingOperations& SettingOps() { return settingOps_; }
+  CPageOperations& PageOps() { return pageOps_; }
   CDeviceSettings& Settings() { return settings_; }
   CConnectionControl& Connection() { return connection_; }
   CModelSelection& Models() { return models_; }
-  CReceivePaths& Receive() { return receive_; }
-  CPollingThread& Poller() { return poller_; }
+  CReceivePaths& Receive() { return device_.Receive(); }
+  CPollingThread& Poller() { return device_.Poller(); }
   CRecorder& Recorder() { return recorder_; }
   CRecordControls& RecordControls() { return recordControls_; }
 
  private:
-  std::intptr_t HandleMessage(UiMessage msg, std::uintptr_t wParam, std::intptr_t lParam);
-  // What the receive paths change outside the protocol.
-  void SetDeclinationLabel(const std::string& text) override;
-  void SetSampleText(const std::string& text) override;
-  void SelectInstallReadback(int entry) override;
-  void AppendRecordRow() override;
+  void OnTimer(int timerId);
+  void OnRateTimer();
+  void FlushTrafficLog();
+  // What the device control reports.
+  void DeclinationReceived(const std::string& text) override;
+  void SampleCountReceived(const std::string& text) override;
+  void InstallModeReported(int entry) override;
   void ReadingAccepted() override;
+  void PollingChanged(bool running) override;
+  void PortOpened() override;
+  void PortClosed() override;
+  void ReopenFailed(const std::string& reason) override;
+  void ProbeDone(const ProbeResult& result) override;
+  void Miscount(int count) override;
+  void CalibrationStarted(bool vnx660) override;
+  void CalibrationResults(int x, int y, int z) override;
+  void BaudRateChanged(int baudRate) override;
+  void CommandFinished(const CommandDone& done) override;
 
   MainWindowContext ctx_;
-  CReceivePaths receive_;
-  CPollingThread poller_;
-  CDeviceControl control_;
+  CDeviceControl device_;
+  CSettingOperations settingOps_;
+  CPageOperations pageOps_;
   CDeviceSettings settings_;
   CModelSelection models_;
   CConnectionControl connection_;

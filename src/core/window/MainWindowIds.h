@@ -3,8 +3,11 @@
 
 namespace orvane::mainwnd {
 
-// Line settings (the three lists 1001–1003 are with the port lists, serial/PortListControls.h).
+// Line settings.
 inline constexpr int kOpenClose = 1000;
+inline constexpr int kComList = 1001;
+inline constexpr int kBaudList = 1002;
+inline constexpr int kParityList = 1003;
 // Model, protocol, output mode and address.
 inline constexpr int kStartStop = 1004;
 inline constexpr int kModelList = 1005;
@@ -45,19 +48,14 @@ inline constexpr int kHelpMarks[] = {1065, 1066, 1067, 1068, 1069, 1070, 1072};
 /// The traffic box holds at most this many characters; beyond, it starts again.
 inline constexpr int kTrafficBoxLimit = 65535;
 
-// Timers of the main window.
-inline constexpr int TIMER_DIAL = 0;        // 250 ms while the port is open
-inline constexpr int TIMER_PROBE = 1;       // 500 ms, one-shot
-inline constexpr int TIMER_RATE = 2;        // 1000 ms from the first opening on
-inline constexpr int TIMER_RX_TIMEOUT = 3;  // 300 ms, one-shot, after each transmission
-inline constexpr int TIMER_LOG_FLUSH = 4;   // 500 ms while the port is open
-inline constexpr int TIMER_TEXT_FOLLOW_UP = 5;  // 500 ms, one-shot: "#F33.6=1" after a setting
+// Timers of the main window (the device control keeps the probe, the reply timeout and the
+// text follow-up, ids 1, 3 and 5).
+inline constexpr int TIMER_DIAL = 0;       // 250 ms while the port is open
+inline constexpr int TIMER_RATE = 2;       // 1000 ms from the first opening on
+inline constexpr int TIMER_LOG_FLUSH = 4;  // 500 ms while the port is open
 
 inline constexpr int kDialPeriodMs = 250;
-inline constexpr int kProbePeriodMs = 500;
 inline constexpr int kRatePeriodMs = 1000;
-inline constexpr int kReplyTimeoutMs = 300;
 inline constexpr int kLogFlushPeriodMs = 500;
-inline constexpr int kTextFollowUpMs = 500;
 
 }  // namespace orvane::mainwnd

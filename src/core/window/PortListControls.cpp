@@ -4,6 +4,8 @@
 
 namespace orvane {
 
+using namespace mainwnd;
+
 int EnumerateComPorts(CControlHost& host, const CPortList& ports) {
   host.Clear(kComList);
   int listed = 0;

@@ -4,20 +4,13 @@
 #include <array>
 
 #include "core/runtime/ControlHost.h"
+#include "core/window/MainWindowIds.h"
+#include "core/serial/BaudRates.h"
 #include "core/serial/PortList.h"
 
 namespace orvane {
 
-// Controls of the main window.
-inline constexpr int kComList = 1001;
-inline constexpr int kBaudList = 1002;
-inline constexpr int kParityList = 1003;
 
-/// The baud list in list order; entry 2 (9600) is selected at start.
-inline constexpr std::array<int, 6> kBaudTable = {2400, 4800, 9600, 19200, 38400, 115200};
-inline constexpr int kDefaultBaudIndex = 2;
-/// The parity list in list order.
-inline constexpr std::array<char, 3> kParityTable = {'N', 'O', 'E'};
 /// Ports offered when the machine has none.
 inline constexpr int kFallbackPortCount = 15;
 

@@ -1,8 +1,11 @@
 #include "core/window/RecordControls.h"
 
 #include "core/record/RecordNames.h"
+#include "core/window/MainWindowIds.h"
 
 namespace orvane {
+
+using namespace mainwnd;
 
 CRecordControls::CRecordControls(CRecorder& recorder, CControlHost& host, AppState& state,
                                  const CStringTable& strings,
@@ -16,7 +19,7 @@ CRecordControls::CRecordControls(CRecorder& recorder, CControlHost& host, AppSta
       [this](const std::string& text, const std::string& caption, PromptIcon icon) {
         host_.Prompt(text, caption, icon);
       });
-  recorder_.SetStoppedHandler([this] { host_.SetText(kStartStopButton, strings_.Load(IDS_START)); });
+  recorder_.SetStoppedHandler([this] { host_.SetText(kRecordStartStop, strings_.Load(IDS_START)); });
 }
 
 CRecordControls::~CRecordControls() {
@@ -24,8 +27,11 @@ CRecordControls::~CRecordControls() {
   recorder_.SetStoppedHandler(nullptr);
 }
 
+void CRecordControls::NamingChanged() { recorder_.SetNaming(state_.dataFolder, state_.modelName); }
+
 void CRecordControls::ShowNewFileName() {
-  host_.SetText(kPathBox, recorder_.MakeRecordFileName());
+  NamingChanged();
+  host_.SetText(kRecordPathBox, recorder_.MakeRecordFileName());
 }
 
 void CRecordControls::OnBrowse() {
@@ -38,13 +44,13 @@ void CRecordControls::OnBrowse() {
 
 void CRecordControls::OnStartStop() {
   if (recorder_.IsRecording()) {
-    host_.SetText(kStartStopButton, strings_.Load(IDS_START));
+    host_.SetText(kRecordStartStop, strings_.Load(IDS_START));
     recorder_.Stop();
     return;
   }
   if (!recorder_.Start()) return;
-  host_.SetText(kStartStopButton, strings_.Load(IDS_STOP));
-  host_.SetText(kPathBox, recorder_.RecordFilePath());
+  host_.SetText(kRecordStartStop, strings_.Load(IDS_STOP));
+  host_.SetText(kRecordPathBox, recorder_.RecordFilePath());
 }
 
 void CRecordControls::OnClose() { recorder_.Shutdown(); }

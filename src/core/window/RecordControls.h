@@ -6,18 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "core/window/AppState.h"
+#include "core/record/Recorder.h"
 #include "core/runtime/ControlHost.h"
 #include "core/settings/StringTable.h"
-#include "core/record/Recorder.h"
+#include "core/window/AppState.h"
 
 namespace orvane {
 
 class CRecordControls {
  public:
-  static constexpr int kPathBox = 1021;          // shows RecordFilePath; never read back
-  static constexpr int kStartStopButton = 1018;  // "Start" (157) / "Stop" (158)
-  static constexpr int kBrowseButton = 1042;
   static constexpr std::string_view kBrowseTitle = "Please select the data storage path";
 
   /// `savePath` stores a chosen folder as the PATH setting at once.
@@ -28,6 +25,8 @@ class CRecordControls {
   CRecordControls(const CRecordControls&) = delete;
   CRecordControls& operator=(const CRecordControls&) = delete;
 
+  /// The data folder or the model changed: names made from now on use them.
+  void NamingChanged();
   /// A new RecordFilePath, shown in the path box (after the settings have been read).
   void ShowNewFileName();
   /// Browse: choose the data folder. A chosen folder becomes DataFolder and PATH; in every

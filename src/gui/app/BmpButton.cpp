@@ -38,7 +38,7 @@ CBmpButton::CBmpButton(AppState& state, QWidget* parent)
 }
 
 void CBmpButton::RefreshSelectorBitmaps() {
-  const bool chinese = state_.languageIndex == 0;
+  const bool chinese = state_.languageIndex == Language::Chinese;
   const QSize size = this->size();
   page0_ = ScaledStrip(chinese ? IDB_SELECTOR_CH_LEFT : IDB_SELECTOR_EN_LEFT, size);
   page1_ = ScaledStrip(chinese ? IDB_SELECTOR_CH_RIGHT : IDB_SELECTOR_EN_RIGHT, size);

@@ -32,14 +32,15 @@ int COrvaneApp::Run(int argc, char** argv) {
 
   AppState state;
   CIniFile settings;
-  const Language language = ChooseLanguage(settings, state);
+  const Language language = ChooseLanguage(settings);
+  ApplyLanguage(language, state);
   const CStringTable strings(language);
   state.dataFolder = DefaultDataFolder(ExecutablePath());
 
   CRealClock clock;
   CQtEventLoop loop(clock);
   CUiThread ui(loop);
-  CSerialPort port(state, ui);
+  CSerialPort port(ui, state.protocolKind);
   {
     COrvaneDlg dialog({state, loop, ui, clock, port, settings, strings});
     dialog.exec();

@@ -70,7 +70,7 @@ COrvaneDlg::COrvaneDlg(Services services, QWidget* parent)
 COrvaneDlg::~COrvaneDlg() { Shutdown(); }
 
 void COrvaneDlg::Build() {
-  const Language language = s_.state.languageIndex == 0 ? Language::Chinese : Language::English;
+  const Language language = s_.state.languageIndex;
   const DialogTemplate& t = MainWindowTemplate(language);
   setWindowTitle(Q(t.caption));
   const QSize size = CDialogBuilder::Build(this, t, host_, [this](const ControlTemplate& c, QWidget* parent) -> QWidget* {
@@ -95,12 +95,12 @@ void COrvaneDlg::Build() {
 
 void COrvaneDlg::CreatePages() {
   const CDialogUnits units(font());
-  const Language language = s_.state.languageIndex == 0 ? Language::Chinese : Language::English;
+  const Language language = s_.state.languageIndex;
   chartPage_ = new CChartShow(s_.state, language, s_.loop, this);
   chartPage_->resize(units.X(kChartPageDlu.width()), units.Y(kChartPageDlu.height()));
   chartPage_->SetMainWindowInitialised([this] { return initialised_; });
   // The device pages take their size from their templates.
-  const PageServices pages{s_.state, s_.ui, s_.strings, s_.loop};
+  const PageServices pages{s_.state, core_->PageOps(), s_.strings, s_.loop};
   standardPage_ = new CShowData(pages, this);
   standardPage_->hide();
   vnx660Page_ = new CVNX660(pages, this);
@@ -167,7 +167,7 @@ void COrvaneDlg::SetupTooltips() {
 }
 
 void COrvaneDlg::Initialise() {
-  host_.Check(s_.state.languageIndex == 0 ? kLanguageChinese : kLanguageEnglish, true);
+  host_.Check(s_.state.languageIndex == Language::Chinese ? kLanguageChinese : kLanguageEnglish, true);
   setWindowIcon(AppIcon());
   initialSize_ = size();
   CreatePages();

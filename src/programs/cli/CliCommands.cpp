@@ -1,6 +1,8 @@
 #include "CliCommands.h"
 
 #include <atomic>
+#include <functional>
+#include <limits>
 #include <csignal>
 #include <filesystem>
 #include <map>
@@ -8,17 +10,14 @@
 
 #include "CliPageCommands.h"
 #include "CliSession.h"
-#include "core/window/MainWindowIds.h"
-#include "core/window/DeviceSettings.h"
-#include "core/protocol/Frame68.h"
+#include "core/device/ModuleBaud.h"
 #include "core/protocol/ModelTable.h"
 #include "core/protocol/UserInput.h"
+#include "core/record/Recorder.h"
+#include "core/serial/BaudRates.h"
 #include "core/serial/PortList.h"
-#include "core/window/PortListControls.h"
 
 namespace orvane::cli {
-
-using namespace mainwnd;
 
 namespace {
 
@@ -37,6 +36,11 @@ std::optional<std::string> OneWord(const CliOptions& o, std::ostream& err) {
   return words[0];
 }
 
+/// A whole number as typed; nullopt when the text is not one.
+std::optional<int> TypedWhole(const std::string& text) {
+  return ParseWholeNumber(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
 /// Opens the port and waits for the probe, as the window does after Open.
 int OpenAndProbe(CCliSession& s) {
   if (!s.Configure()) return kExitBadRequest;
@@ -45,20 +49,15 @@ int OpenAndProbe(CCliSession& s) {
   return kExitDone;
 }
 
-/// Runs a Set button and waits for its acknowledgement.
-int SetAndWait(CCliSession& s, int button) {
+/// Opens the port, waits for the probe and for the send path to take a message, then runs
+/// `operation` and waits for its acknowledgement.
+int SetAndWait(CCliSession& s, const std::function<Outcome()>& operation) {
+  if (const int status = OpenAndProbe(s); status != kExitDone) return status;
   if (!s.WaitForSendPath()) {
     s.Err() << "the port stayed busy\n";
     return kExitNoAnswer;
   }
-  const std::size_t promptsBefore = s.Host().Prompts().size();
-  s.Core().OnClick(button);
-  if (s.Host().Prompts().size() > promptsBefore && s.Acknowledgements() == 0)
-    return kExitBadRequest;  // refused; the host printed why
-  const bool acknowledged =
-      s.RunUntil([&] { return s.Acknowledgements() > 0; }, s.Options().timeoutSeconds);
-  if (!acknowledged) s.Err() << "no acknowledgement within the timeout\n";
-  return acknowledged ? kExitDone : kExitNoAnswer;
+  return s.WaitForAcknowledgement(operation());
 }
 
 int Ports(const CliOptions& o, std::ostream& out) {
@@ -68,15 +67,25 @@ int Ports(const CliOptions& o, std::ostream& out) {
   return kExitDone;
 }
 
-/// Readings as the window gets them: answer output polled at `rate` Hz (10 without one) as
-/// Start does it, or — with --auto or in the text protocol — what the module sends itself.
-void StartReadings(CCliSession& session, const std::optional<std::string>& rate) {
+/// --rate: the polling rate of answer output, above 0 (10 without one).
+std::optional<double> PollingRate(const CliOptions& o, std::ostream& err) {
+  const auto rate = CommandOption(o, "--rate");
+  const auto hz = rate ? ParseFiniteNumber(*rate) : std::optional<double>(10.0);
+  if (const Refusal why = CSettingOperations::CheckPollingRate(hz); why != Refusal::None || *hz == 0) {
+    err << "--rate: a polling rate above 0 Hz, at most " << kMaxPollingRateHz << " Hz\n";
+    return std::nullopt;
+  }
+  return hz;
+}
+
+/// Readings as the window gets them: answer output polled at `hz` as Start and the frequency
+/// Set do it, or — with --auto or in the text protocol — what the module sends itself.
+void StartReadings(CCliSession& session, double hz) {
   const CliOptions& o = session.Options();
   if (CommandFlag(o, "--auto") || o.textProtocol) return;
   // The probe may have started polling already.
-  if (!session.State().pollingActive) session.Core().OnClick(kStartStop);
-  session.Host().SetText(kFrequencyList, rate ? *rate : "10");
-  session.Core().OnClick(kFrequencySet);
+  if (!session.State().pollingActive) session.Settings().StartPolling();
+  session.Settings().SetPollingRate(hz);
 }
 
 std::atomic<bool> interrupted{false};
@@ -89,28 +98,30 @@ int Record(const CliOptions& o, std::ostream& out, std::ostream& err) {
     return BadRequest(err, "no such folder: " + words[0]);
   const auto seconds = CommandOption(o, "--seconds");
   const auto s = seconds ? ParseFiniteNumber(*seconds) : std::optional<double>(0.0);
-  const auto rate = CommandOption(o, "--rate");
-  const auto hz = rate ? ParseFiniteNumber(*rate) : std::optional<double>(10.0);
   if (!s || *s < 0) return BadRequest(err, "bad --seconds");
-  if (!hz || *hz <= 0 || *hz > kMaxPollingRateHz) return BadRequest(err, "--rate must be 0-1000 Hz");
+  const auto hz = PollingRate(o, err);
+  if (!hz) return kExitBadRequest;
 
   CCliSession session(o, out, err);
   if (const int status = OpenAndProbe(session); status != kExitDone) return status;
-  session.State().dataFolder = std::filesystem::absolute(words[0]).string();
-  CRecorder& recorder = session.Core().Recorder();
-  recorder.NamesChanged();
+  CRecorder recorder(session.State().displayTexts, session.State(), session.Clock(),
+                     session.Loop());
+  recorder.SetPromptHandler([&err](const std::string& text, const std::string&, PromptIcon) {
+    err << text << '\n';
+  });
+  recorder.SetNaming(std::filesystem::absolute(words[0]).string(), session.State().modelName);
+  session.OnReading([&recorder] { recorder.AppendRecordRow(); });
   session.PrintTraffic();  // what came before the recording
-  session.Core().OnClick(kRecordStartStop);
-  if (!recorder.IsRecording()) return kExitBadRequest;
+  if (!recorder.Start()) return kExitBadRequest;
   err << "Recording to " << recorder.RecordFilePath() << '\n';
-  StartReadings(session, rate);
+  StartReadings(session, *hz);
   // Without --seconds: until Ctrl-C or SIGTERM.
   std::signal(SIGINT, [](int) { interrupted = true; });
   std::signal(SIGTERM, [](int) { interrupted = true; });
   session.RunUntil([&] { return interrupted.load() || !recorder.IsRecording(); },
                    seconds ? *s : 1e9);
   if (!recorder.IsRecording()) return kExitBadRequest;  // its folder failed; it said why
-  session.Core().OnClick(kRecordStartStop);  // Stop: every collected row is written
+  recorder.Stop();  // every collected row is written
   session.PrintTraffic();
   err << "Recording stopped" << std::endl;
   session.RunFor(0);  // the recorder's last reports
@@ -121,18 +132,17 @@ int Record(const CliOptions& o, std::ostream& out, std::ostream& err) {
 int Watch(const CliOptions& o, std::ostream& out, std::ostream& err) {
   const auto count = CommandOption(o, "--count");
   const auto seconds = CommandOption(o, "--seconds");
-  const auto rate = CommandOption(o, "--rate");
   const auto n = count ? ParseWholeNumber(*count, 1, 1'000'000'000) : std::optional<int>(0);
   const auto s = seconds ? ParseFiniteNumber(*seconds) : std::optional<double>(0.0);
-  const auto hz = rate ? ParseFiniteNumber(*rate) : std::optional<double>(10.0);
   if (!n || !s || *s < 0) return BadRequest(err, "bad --count or --seconds");
-  if (!hz || *hz <= 0 || *hz > kMaxPollingRateHz) return BadRequest(err, "--rate must be 0-1000 Hz");
+  const auto hz = PollingRate(o, err);
+  if (!hz) return kExitBadRequest;
   if (!count && !seconds) return BadRequest(err, "watch needs --count or --seconds");
 
   CCliSession session(o, out, err);
   if (const int status = OpenAndProbe(session); status != kExitDone) return status;
   session.PrintReadings(true);
-  StartReadings(session, rate);
+  StartReadings(session, *hz);
   const double limit = seconds ? *s : 1e9;
   session.RunUntil([&] { return *n > 0 && session.ReadingsPrinted() >= *n; }, limit);
   if (session.ReadingsPrinted() == 0) {
@@ -145,14 +155,14 @@ int Watch(const CliOptions& o, std::ostream& out, std::ostream& err) {
 int Probe(const CliOptions& o, std::ostream& out, std::ostream& err) {
   CCliSession session(o, out, err);
   if (const int status = OpenAndProbe(session); status != kExitDone) return status;
-  const AppState& state = session.State();
+  const int address = session.State().deviceAddress.load();
   if (session.ReadingsSeen() > 0) {
     // Readings arrived unasked.
-    out << "mode=auto address=" << session.Host().Text(kAddrBox) << '\n';
+    out << "mode=auto address=" << address << '\n';
     return kExitDone;
   }
-  if (session.Core().Receive().declinationSeen) {
-    out << "mode=answer address=" << static_cast<int>(state.deviceAddress.load()) << '\n';
+  if (session.Device().Receive().declinationSeen) {
+    out << "mode=answer address=" << address << '\n';
     return kExitDone;
   }
   err << "the module did not answer\n";
@@ -163,12 +173,9 @@ int GetDeclination(const CliOptions& o, std::ostream& out, std::ostream& err) {
   if (o.textProtocol) return BadRequest(err, "the text protocol has no declination query");
   CCliSession session(o, out, err);
   if (const int status = OpenAndProbe(session); status != kExitDone) return status;
-  auto& receive = session.Core().Receive();
-  if (!receive.declinationSeen) {
-    // As the pages' Get button: the query, repeated while it is pending and polling runs.
-    session.Core().Device().Codec().SendCommand68(kCmdQueryDeclination);
-    session.Core().Device().RecordPending(CommandKind::QueryDeclination);
-  }
+  auto& receive = session.Device().Receive();
+  // As the pages' Get button: the query, repeated while it is pending and polling runs.
+  if (!receive.declinationSeen) session.Pages().QueryDeclination();
   if (!session.RunUntil([&] { return receive.declinationSeen; }, o.timeoutSeconds)) {
     err << "no declination within the timeout\n";
     return kExitNoAnswer;
@@ -180,28 +187,33 @@ int GetDeclination(const CliOptions& o, std::ostream& out, std::ostream& err) {
 int SetAddress(const CliOptions& o, std::ostream& out, std::ostream& err) {
   const auto word = OneWord(o, err);
   if (!word) return kExitBadRequest;
-  if (!ParseWholeNumber(*word, 0, kMaxModuleAddress))
-    return BadRequest(err, "the new address must be a decimal number from 0 to 238");
+  const auto address = TypedWhole(*word);
   CCliSession session(o, out, err);
-  if (const int status = OpenAndProbe(session); status != kExitDone) return status;
-  session.Host().SetText(kNewAddressBox, *word);
-  return SetAndWait(session, kAddressSet);
+  if (const Refusal why = CSettingOperations::CheckNewAddress(address); why != Refusal::None) {
+    session.PrintRefusal(why);
+    return kExitBadRequest;
+  }
+  if (o.textProtocol) return BadRequest(err, "the text protocol has no address setting");
+  return SetAndWait(session, [&] { return session.Settings().SetModuleAddress(address); });
 }
 
 int SetBaud(const CliOptions& o, std::ostream& out, std::ostream& err) {
   const auto word = OneWord(o, err);
   if (!word) return kExitBadRequest;
-  const auto rate = ParseWholeNumber(*word, 1, 10'000'000);
-  int index = -1;
-  for (std::size_t i = 0; rate && i < kBaudTable.size(); ++i)
-    if (kBaudTable[i] == *rate) index = static_cast<int>(i);
-  if (index < 0) return BadRequest(err, "the module takes 2400, 4800, 9600, 19200, 38400 or 115200");
-  if (o.textProtocol && (index < 1 || index > 3))
-    return BadRequest(err, "The protocol does not support this choice! (text protocol: 4800, 9600, 19200)");
+  const auto rate = TypedWhole(*word);
+  const int index = rate ? BaudIndexOf(*rate) : -1;
   CCliSession session(o, out, err);
-  if (const int status = OpenAndProbe(session); status != kExitDone) return status;
-  session.Host().Select(kModuleBaudList, index);
-  return SetAndWait(session, kBaudSet);
+  const ProtocolKind protocol = o.textProtocol ? ProtocolKind::Text : ProtocolKind::Frame68;
+  if (const Refusal why = CSettingOperations::CheckModuleBaud(index, protocol); why != Refusal::None) {
+    session.PrintRefusal(why);
+    if (why == Refusal::NoBaudChosen) {
+      err << "baud rates:";
+      for (int baud : kBaudTable) err << ' ' << baud;
+      err << '\n';
+    }
+    return kExitBadRequest;
+  }
+  return SetAndWait(session, [&] { return session.Settings().SetModuleBaud(index); });
 }
 
 int SetFrequency(const CliOptions& o, std::ostream& out, std::ostream& err) {
@@ -216,24 +228,21 @@ int SetFrequency(const CliOptions& o, std::ostream& out, std::ostream& err) {
     return BadRequest(err, o.model + " has no frequency entry " + *word + " (0-" +
                                std::to_string(list.size() - 1) + ")");
   CCliSession session(o, out, err);
-  if (const int status = OpenAndProbe(session); status != kExitDone) return status;
   // The frequency Set of auto output: the code goes to the module.
-  session.State().outputMode = 1;
-  session.Host().Select(kFrequencyList, *index);
-  return SetAndWait(session, kFrequencySet);
+  return SetAndWait(session, [&] { return session.Settings().SetOutputFrequency(*index); });
 }
 
 int SetDeclination(const CliOptions& o, std::ostream& out, std::ostream& err) {
   const auto word = OneWord(o, err);
   if (!word) return kExitBadRequest;
   const auto degrees = ParseFiniteNumber(*word);
-  if (!degrees || !EncodeBcdDeclination(static_cast<float>(*degrees)))
-    return BadRequest(err, "the declination must be a number from -99.9 to 99.9 degrees");
-  if (o.textProtocol) return BadRequest(err, "the text protocol has no declination setting");
   CCliSession session(o, out, err);
-  if (const int status = OpenAndProbe(session); status != kExitDone) return status;
-  session.Host().SetText(kDeclinationBox, *word);
-  return SetAndWait(session, kDeclinationSet);
+  if (const Refusal why = CSettingOperations::CheckDeclination(degrees); why != Refusal::None) {
+    session.PrintRefusal(why);
+    return kExitBadRequest;
+  }
+  if (o.textProtocol) return BadRequest(err, "the text protocol has no declination setting");
+  return SetAndWait(session, [&] { return session.Settings().SetDeclination(degrees); });
 }
 
 }  // namespace

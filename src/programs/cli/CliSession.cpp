@@ -3,16 +3,14 @@
 #include <filesystem>
 #include <ostream>
 
-#include "core/window/MainWindowIds.h"
+#include "core/device/RefusalMessage.h"
 #include "core/protocol/ModelTable.h"
 #include "core/protocol/ReceivePaths.h"
-#include "core/protocol/UserInput.h"
+#include "core/serial/BaudRates.h"
 #include "core/serial/PortList.h"
-#include "core/window/PortListControls.h"
+#include "core/settings/StringTable.h"
 
 namespace orvane::cli {
-
-using namespace mainwnd;
 
 namespace {
 
@@ -33,48 +31,35 @@ std::string RuntimeRoot(const CliOptions& options) {
 
 CCliSession::CCliSession(const CliOptions& options, std::ostream& out, std::ostream& err)
     : options_(options), out_(out), err_(err) {
-  state_.languageIndex = 1;
   port_.Ports().SetRoots(PortRoots{RuntimeRoot(options_)});
   port_.SetPromptHandler([this](const std::string& text, const std::string& caption, PromptIcon) {
     err_ << caption << ": " << text << '\n';
   });
-  host_.SetPromptHandler([this](const auto& prompt) { OnPrompt(prompt); });
-  core_ = std::make_unique<CMainWindowCore>(
-      MainWindowContext{state_, ui_, host_, strings_, link_, nullptr, *this}, clock_);
-  core_->Initialise(port_.Ports());
+  device_.StartPollingThread();
   if (options_.traffic) {
     loop_.StartTimer({this, kTrafficTimerId}, Ms(kTrafficPrintMs), [this] { PrintTraffic(); });
   }
 }
 
 CCliSession::~CCliSession() {
-  core_->Shutdown();
+  device_.Shutdown();
   PrintTraffic();
   loop_.StopTimer({this, kTrafficTimerId});
 }
 
-void CCliSession::OnPrompt(const CHeadlessControlHost::PromptRecord& prompt) {
-  if (prompt.text == strings_.Load(IDS_SUCCESS)) {
-    ++acks_;
-    return;
-  }
-  err_ << prompt.text << '\n';
-}
-
 void CCliSession::PrintTraffic() {
   if (!options_.traffic) return;
-  // The window's log flush may have moved the older lines into the traffic box first.
-  std::string text = host_.Text(kTrafficBox) + state_.trafficLog;
-  host_.SetText(kTrafficBox, "");
-  state_.trafficLog.clear();
+  std::string& text = state_.trafficLog;
   if (text.empty()) return;
   err_ << text;
   if (text.back() != '\n') err_ << '\n';
   err_.flush();
+  text.clear();
 }
 
 void CCliSession::ReadingAccepted() {
   ++readingsSeen_;
+  if (onReading_) onReading_();
   if (!printReadings_) return;
   const DisplayTexts& t = state_.displayTexts;
   out_ << t.roll << ',' << t.pitch << ',' << t.yaw << '\n';
@@ -82,20 +67,17 @@ void CCliSession::ReadingAccepted() {
   ++readingsPrinted_;
 }
 
-void CCliSession::StartCalCountdown(bool vnx660) {
-  if (pageView_) pageView_->StartCalCountdown(vnx660);
+void CCliSession::SampleCountReceived(const std::string& text) {
+  sampleCount_ = text;
+  ++sampleReports_;
 }
 
-void CCliSession::SetCalibrationResults(int x, int y, int z) {
-  if (pageView_) pageView_->SetCalibrationResults(x, y, z);
-}
+void CCliSession::InstallModeReported(int entry) { installMode_ = entry; }
 
-void CCliSession::SelectInstallReadback(int entry) {
-  if (pageView_) pageView_->SelectInstallReadback(entry);
-}
+void CCliSession::CalibrationResults(int x, int y, int z) { results_ = CalResults{x, y, z}; }
 
-void CCliSession::SetSampleText(const std::string& text) {
-  if (pageView_) pageView_->SetSampleText(text);
+void CCliSession::CommandFinished(const CommandDone& done) {
+  if (done.completion == Completion::Acknowledged) ++acks_;
 }
 
 bool CCliSession::Configure() {
@@ -106,26 +88,20 @@ bool CCliSession::Configure() {
     err_ << "unknown model " << options_.model << '\n';
     return false;
   }
-  host_.Select(kModelList, model);
-  core_->OnSelectionChange(kModelList);
+  state_.deviceModel = model;
+  state_.modelName = options_.model;
   if (options_.textProtocol && !ModelInfoOf(model).otherProtocols) {
     err_ << options_.model << " speaks only the 68 protocol\n";
     return false;
   }
-  host_.Select(kProtocolList, options_.textProtocol ? 1 : 0);
-  core_->OnSelectionChange(kProtocolList);
-
-  int baudIndex = -1;
-  for (std::size_t i = 0; i < kBaudTable.size(); ++i)
-    if (kBaudTable[i] == options_.baud) baudIndex = static_cast<int>(i);
-  if (baudIndex < 0) {
+  if (options_.textProtocol) {
+    state_.protocolKind = ProtocolKind::Text;
+    settings_.ChooseOutputMode(1);  // the text protocol streams by itself
+  }
+  if (BaudIndexOf(options_.baud) < 0) {
     err_ << "unsupported baud rate " << options_.baud << '\n';
     return false;
   }
-  host_.Select(kBaudList, baudIndex);
-  for (std::size_t i = 0; i < kParityTable.size(); ++i)
-    if (kParityTable[i] == options_.parity) host_.Select(kParityList, static_cast<int>(i));
-
   int comNumber = 0;
   if (options_.port.rfind("COM", 0) == 0) {
     comNumber = ParseComNumber(options_.port);
@@ -137,22 +113,27 @@ bool CCliSession::Configure() {
     err_ << "bad port " << options_.port << '\n';
     return false;
   }
-  host_.SetText(kComList, "COM" + std::to_string(comNumber));
-  host_.SetText(kAddrBox, std::to_string(options_.address));
+  state_.lineSettings = LineSettings{comNumber, options_.baud, options_.parity};
+  device_.UseAddress(options_.address);
   return true;
 }
 
 bool CCliSession::Open() {
-  core_->OnClick(kOpenClose);
-  return state_.portOpen;
+  if (!device_.OpenPort(state_.lineSettings)) {
+    const CStringTable strings(Language::English);
+    err_ << strings.Load(IDS_PORT_OPEN_FAILED) << '\n' << device_.LastOpenFailure() << '\n';
+    return false;
+  }
+  device_.StartProbe(ProbeQuery::Declination);
+  return true;
 }
 
 void CCliSession::WaitForProbe() {
-  RunUntil([this] { return !host_.IsTimerRunning(TIMER_PROBE); }, 5);
+  RunUntil([this] { return !device_.IsProbing(); }, 5);
 }
 
 bool CCliSession::WaitForSendPath() {
-  const AppState& s = state_;
+  const CliState& s = state_;
   return RunUntil(
       [&] {
         return !s.portOpen || !s.pollingActive || s.rxState == kRxIdle || s.rxState == kRxTimedOut;
@@ -165,5 +146,29 @@ bool CCliSession::RunUntil(const std::function<bool()>& done, double seconds) {
 }
 
 void CCliSession::RunFor(double seconds) { RunUntil(nullptr, seconds); }
+
+void CCliSession::PrintRefusal(Refusal why) {
+  err_ << RefusalMessageOf(why, Language::English).text << '\n';
+}
+
+bool CCliSession::ReportRefusal(const Outcome& outcome) {
+  if (outcome.kind != Outcome::Kind::Refused) return false;
+  PrintRefusal(outcome.refusal);
+  return true;
+}
+
+int CCliSession::WaitForAcknowledgement(const Outcome& outcome) {
+  if (ReportRefusal(outcome)) return kExitBadRequest;
+  if (!outcome.IsSent()) {
+    err_ << "the command could not be sent: the port is closed\n";
+    return kExitPortFailed;
+  }
+  const int before = acks_;
+  if (!RunUntil([&] { return acks_ > before; }, options_.timeoutSeconds)) {
+    err_ << "no acknowledgement within the timeout\n";
+    return kExitNoAnswer;
+  }
+  return kExitDone;
+}
 
 }  // namespace orvane::cli

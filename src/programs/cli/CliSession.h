@@ -1,47 +1,69 @@
 #pragma once
-// One run of orvane-cli: the main window's logic on the core event loop, a headless control
-// host and the real serial engine — the same send path, polling and acknowledgement logic
-// as the window, without a window and without the settings file.
+// One run of orvane-cli: the device control and its operations on the core event loop and the
+// real serial engine — the same send path, polling and acknowledgement logic as the window,
+// without a window and without the settings file.
 
 #include <functional>
 #include <iosfwd>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "CliOptions.h"
-#include "core/window/AppState.h"
+#include "core/device/DeviceControl.h"
+#include "core/device/PageOperations.h"
+#include "core/device/SettingOperations.h"
+#include "core/protocol/ExchangeState.h"
 #include "core/runtime/Clock.h"
 #include "core/runtime/EventLoop.h"
-#include "core/runtime/HeadlessControlHost.h"
-#include "core/window/MainWindowCore.h"
 #include "core/serial/SerialPort.h"
 #include "core/serial/SerialPortLink.h"
+#include "core/settings/Language.h"
 
 namespace orvane::cli {
 
-class CCliSession final : private CMainWindowView {
+/// The state a run works on: the exchange, the device control's, and the language of the
+/// texts it prints (English).
+struct CliState : ExchangeState, DeviceState, LanguageState {
+  CliState() { languageIndex = Language::English; }
+};
+
+struct CalResults {
+  int x = 0, y = 0, z = 0;
+};
+
+class CCliSession final : private CDeviceEvents {
  public:
   CCliSession(const CliOptions& options, std::ostream& out, std::ostream& err);
   ~CCliSession() override;
 
-  /// Chooses the model, protocol and line settings of the options. False (with a message)
-  /// when the options name something this tool cannot take.
+  /// Chooses the model, protocol, address and line settings of the options. False (with a
+  /// message) when the options name something this tool cannot take.
   bool Configure();
-  /// Opens the port as the Open button does (which starts the probe). False when it failed.
+  /// Opens the port as the Open button does, which starts the probe. False when it failed.
   bool Open();
   /// Runs until the probe has decided (half a second after opening).
   void WaitForProbe();
   /// Runs until the send path would let a message through (no reply awaited while polling),
-  /// so what is clicked next leaves at once; false when it stayed busy for the timeout.
+  /// so what is sent next leaves at once; false when it stayed busy for the timeout.
   bool WaitForSendPath();
   /// Runs the loop until `done()` or `seconds` have passed; true when done.
   bool RunUntil(const std::function<bool()>& done, double seconds);
-  /// Runs for `seconds`.
   void RunFor(double seconds);
 
-  CMainWindowCore& Core() { return *core_; }
-  CHeadlessControlHost& Host() { return host_; }
-  AppState& State() { return state_; }
+  /// Prints why `outcome` refused a value; true when it did.
+  bool ReportRefusal(const Outcome& outcome);
+  /// Prints a refusal of `why` in the window's words.
+  void PrintRefusal(Refusal why);
+  /// Waits for the acknowledgement of the command `outcome` sent. The exit status: done, no
+  /// answer within the timeout, or the command could not be sent.
+  int WaitForAcknowledgement(const Outcome& outcome);
+
+  CDeviceControl& Device() { return device_; }
+  CSettingOperations& Settings() { return settings_; }
+  CPageOperations& Pages() { return pages_; }
+  CliState& State() { return state_; }
+  CClock& Clock() { return clock_; }
+  CEventLoop& Loop() { return loop_; }
   const CliOptions& Options() const { return options_; }
   int Acknowledgements() const { return acks_; }
   /// Prints each accepted reading as roll,pitch,yaw while set.
@@ -49,39 +71,47 @@ class CCliSession final : private CMainWindowView {
   int ReadingsPrinted() const { return readingsPrinted_; }
   /// Readings accepted since the session began, printed or not.
   int ReadingsSeen() const { return readingsSeen_; }
+  /// Runs for every accepted reading (the recorder's row).
+  void OnReading(std::function<void()> handler) { onReading_ = std::move(handler); }
   /// Prints the traffic collected so far (with --traffic).
   void PrintTraffic();
   std::ostream& Out() { return out_; }
   std::ostream& Err() { return err_; }
-  /// The model's page, which gets what the main window's logic writes into the pages
-  /// (countdown start, results, read-back, sample count); null: nothing gets them.
-  void SetPageView(CMainWindowView* page) { pageView_ = page; }
+
+  // What the module reported.
+  const std::optional<CalResults>& Results() const { return results_; }
+  const std::optional<int>& InstallMode() const { return installMode_; }
+  const std::string& SampleCount() const { return sampleCount_; }
+  int SampleReports() const { return sampleReports_; }
 
  private:
   void ReadingAccepted() override;
-  void StartCalCountdown(bool vnx660) override;
-  void SetCalibrationResults(int x, int y, int z) override;
-  void SelectInstallReadback(int entry) override;
-  void SetSampleText(const std::string& text) override;
-  void OnPrompt(const CHeadlessControlHost::PromptRecord& prompt);
+  void SampleCountReceived(const std::string& text) override;
+  void InstallModeReported(int entry) override;
+  void CalibrationResults(int x, int y, int z) override;
+  void CommandFinished(const CommandDone& done) override;
 
   CliOptions options_;
   std::ostream& out_;
   std::ostream& err_;
-  AppState state_;
+  CliState state_;
   CRealClock clock_;
   CCoreEventLoop loop_{clock_};
   CUiThread ui_{loop_};
-  CHeadlessControlHost host_{loop_};
-  CStringTable strings_{Language::English};
-  CSerialPort port_{state_, ui_};
+  CSerialPort port_{ui_, state_.protocolKind};
   CSerialPortLink link_{port_};
-  std::unique_ptr<CMainWindowCore> core_;
+  CDeviceControl device_{state_, state_, ui_, clock_, link_, *this};
+  CSettingOperations settings_{device_};
+  CPageOperations pages_{device_};
   int acks_ = 0;
   bool printReadings_ = false;
   int readingsPrinted_ = 0;
   int readingsSeen_ = 0;
-  CMainWindowView* pageView_ = nullptr;
+  std::function<void()> onReading_;
+  std::optional<CalResults> results_;
+  std::optional<int> installMode_;
+  std::string sampleCount_;
+  int sampleReports_ = 0;
 };
 
 /// The runtime root: --root, or the folder above the executable's folder.

@@ -28,9 +28,11 @@ TEST_F(CalDlgTest, EachButtonSendsItsCommandAndReportsItsKind) {
   };
   const Case cases[] = {
       {"Get", k68, 0, 0, kDeclinationGet, {Frame(0x07), Kind(2)}},
-      {"Get, text", kText, 0, 0, kDeclinationGet, {Kind(2)}},
+      // These models speak the 68 protocol only; in the text protocol a button does what it
+      // does on the other pages: nothing (and nothing waits) where nothing can be sent.
+      {"Get, text", kText, 0, 0, kDeclinationGet, {}},
       {"install Set vertical", k68, kInstallList, 1, kInstallSet, {Frame(0x2A, {1}), Kind(12)}},
-      {"install Set, text", kText, kInstallList, 1, kInstallSet, {Kind(12)}},
+      {"install Set, text", kText, kInstallList, 1, kInstallSet, {Text("$PSILSET,S,2"), Kind(12)}},
       {"install Get", k68, 0, 0, kInstallGet, {Frame(0x41), Kind(11)}},
       {"install Get, text", kText, 0, 0, kInstallGet, {Frame(0x41), Kind(11)}},
       // Not awaited: sent once, whatever the protocol, no kind.
@@ -42,9 +44,9 @@ TEST_F(CalDlgTest, EachButtonSendsItsCommandAndReportsItsKind) {
       {"Start", k68, 0, 0, kStart, {Frame(0x08), Kind(3)}},
       {"Start, text", kText, 0, 0, kStart, {Text("#F33.4=0"), Kind(3)}},
       {"Stop", k68, 0, 0, kStop, {Frame(0x09), Kind(4)}},
-      {"Stop, text: nothing sent, kind still reported", kText, 0, 0, kStop, {Kind(4)}},
+      {"Stop, text", kText, 0, 0, kStop, {}},
       {"Save", k68, 0, 0, kSave, {Frame(0x0A), Kind(5)}},
-      {"Save, text", kText, 0, 0, kSave, {Kind(5)}},
+      {"Save, text", kText, 0, 0, kSave, {Text("#F2FE.2=1"), Kind(5)}},
   };
   for (DeviceModel model = 8; model <= 12; ++model) {
     for (const Case& c : cases) {
@@ -52,15 +54,10 @@ TEST_F(CalDlgTest, EachButtonSendsItsCommandAndReportsItsKind) {
       Use(model, c.protocol);
       if (c.list) host.Select(c.list, c.index);
       sent.clear();
-      page.OnClick(c.button);
+      Click(page, c.button);
       EXPECT_EQ(sent, c.expected);
     }
   }
-  sent.clear();
-  page.OnClick(kStart);
-  EXPECT_EQ(page.StartStopKind(), CommandKind::StartHorizontalCal);
-  page.OnClick(kStop);
-  EXPECT_EQ(page.StartStopKind(), CommandKind::StopCal);
 }
 
 TEST_F(CalDlgTest, ListsStartInOrderWithTheReadbackEmpty) {

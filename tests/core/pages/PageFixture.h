@@ -1,6 +1,6 @@
 #pragma once
-// A device page on a headless host and a manual clock, with the main window replaced by a
-// recorder of what the page hands it: every message to transmit and every reported kind,
+// A device page on a headless host and a manual clock, over the real device control with an
+// open fake link: what leaves for the module and which kind then waits for an acknowledgement,
 // in order.
 
 #include <gtest/gtest.h>
@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/window/AppState.h"
-#include "core/runtime/HeadlessControlHost.h"
-#include "core/runtime/UiThread.h"
+#include "core/device/DeviceControl.h"
+#include "core/device/PageOperations.h"
 #include "core/pages/DevicePage.h"
+#include "core/runtime/HeadlessControlHost.h"
+#include "core/window/AppState.h"
+#include "support/FakeLink.h"
 
 namespace orvane::test {
 
@@ -48,16 +50,31 @@ inline std::string Kind(int kind) { return "kind " + std::to_string(kind); }
 class PageFixture : public ::testing::Test {
  protected:
   PageFixture() {
-    state.languageIndex = 1;
-    ui.SetHandler([this](UiMessage msg, std::uintptr_t w, std::intptr_t) -> std::intptr_t {
-      if (msg == UiMessage::WM_TX_SEND) sent.push_back(Describe(*reinterpret_cast<const TxBuffer*>(w)));
-      if (msg == UiMessage::WM_PENDING_COMMAND) sent.push_back(Kind(static_cast<int>(w)));
-      return 0;
-    });
+    state.languageIndex = Language::English;
+    device.OpenPort({3, 9600, 'N'});
   }
 
-  std::string Describe(const TxBuffer& buffer) const {
-    std::string bytes(reinterpret_cast<const char*>(buffer.bytes.data()), buffer.length);
+  /// Clicks `id` on `page`; `sent` gets what left for the module, then "kind n" when the
+  /// click left a command waiting for its acknowledgement.
+  void Click(CDevicePage& page, int id) {
+    state.pending.store(PendingCommand{});
+    page.OnClick(id);
+    CollectWrites();
+    const PendingCommand pending = state.pending.load();
+    if (pending.state != 0) sent.push_back(Kind(static_cast<int>(pending.kind)));
+  }
+  /// Runs the loop for `duration`, collecting what left meanwhile.
+  void RunFor(Ms duration) {
+    loop.RunFor(duration);
+    CollectWrites();
+  }
+
+  void CollectWrites() {
+    for (const std::string& bytes : link.writes) sent.push_back(Describe(bytes));
+    link.writes.clear();
+  }
+
+  static std::string Describe(const std::string& bytes) {
     if (!bytes.empty() && bytes[0] != '\x68') return bytes;
     std::string out;
     for (unsigned char b : bytes) {
@@ -77,9 +94,13 @@ class PageFixture : public ::testing::Test {
   CCoreEventLoop loop{clock};
   CUiThread ui{loop};
   AppState state;
+  FakeLink link;
+  CDeviceEvents events;
+  CDeviceControl device{state, state, ui, clock, link, events};
+  CPageOperations ops{device};
   CHeadlessControlHost host{loop};
   CStringTable strings{Language::English};
-  PageContext ctx{state, ui, host, strings};
+  PageContext ctx{state, state, ops, host, strings};
   std::vector<std::string> sent;  // frames as hex, text commands as text, "kind n"
 };
 

@@ -26,7 +26,7 @@ class PagesWithMainWindowTest : public MainWindowFixture {
   }
 
   CHeadlessControlHost pageHost{loop};
-  PageContext pageCtx{state, ui, pageHost, strings};
+  PageContext pageCtx{state, state, core.PageOps(), pageHost, strings};
 };
 
 TEST_F(PagesWithMainWindowTest, SettingsThatAreNotAwaitedLeaveAPendingAddressWithItsValue) {
@@ -46,7 +46,7 @@ TEST_F(PagesWithMainWindowTest, SettingsThatAreNotAwaitedLeaveAPendingAddressWit
   EXPECT_EQ(PollOnce(), std::vector<std::string>{"68 05 00 0F 07 1B"});
 
   CHeadlessControlHost samplingHost{loop};
-  CCalDlgLogic sampling{PageContext{state, ui, samplingHost, strings}};
+  CCalDlgLogic sampling{PageContext{state, state, core.PageOps(), samplingHost, strings}};
   sampling.Initialise();
   samplingHost.Select(caldlg::kCalModeList, 1);
   sampling.OnClick(caldlg::kCalModeSet);
@@ -54,7 +54,7 @@ TEST_F(PagesWithMainWindowTest, SettingsThatAreNotAwaitedLeaveAPendingAddressWit
   EXPECT_EQ(state.pending.load(), before);
 
   CHeadlessControlHost vnxHost{loop};
-  CVNX660Logic vnx{PageContext{state, ui, vnxHost, strings}};
+  CVNX660Logic vnx{PageContext{state, state, core.PageOps(), vnxHost, strings}};
   vnx.Initialise();
   vnxHost.Select(vnx660::kWorkModeList, 2);
   vnx.OnClick(vnx660::kWorkModeSet);

@@ -40,7 +40,8 @@ TEST_F(ShowDataTest, EachButtonSendsItsCommandAndReportsItsKind) {
   };
   const Case cases[] = {
       {"Get", 5, k68, none, kDeclinationGet, {Frame(0x07), Kind(2)}},
-      {"Get, text", 5, kText, none, kDeclinationGet, {Kind(2)}},
+      // Nothing to send in the text protocol: nothing waits either.
+      {"Get, text", 5, kText, none, kDeclinationGet, {}},
       // Not awaited: sent once, no kind.
       {"threshold, fifth entry", 5, k68, list(kThresholdList, 4), kThresholdSet, {Frame(0x50, {4})}},
       {"threshold, text", 5, kText, list(kThresholdList, 4), kThresholdSet, {}},
@@ -51,9 +52,9 @@ TEST_F(ShowDataTest, EachButtonSendsItsCommandAndReportsItsKind) {
       {"install horizontal, text", 5, kText, list(kInstallList, 0), kInstallSet,
        {Text("$PSILSET,S,1"), Kind(12)}},
       {"Default", 6, k68, none, kDefault, {Frame(0x0E, {0xAA}), Kind(20)}},
-      {"Default, text", 6, kText, none, kDefault, {Kind(20)}},
+      {"Default, text", 6, kText, none, kDefault, {}},
       {"Clear", 6, k68, none, kClear, {Frame(0x5A), Kind(10)}},
-      {"Clear, text", 6, kText, none, kClear, {Kind(10)}},
+      {"Clear, text", 6, kText, none, kClear, {}},
       {"Cal downward", 5, k68, mode(2), kCal, {Frame(0x43), Kind(8)}},
       {"Cal downward, text", 5, kText, mode(2), kCal, {Text("#F33.4=2"), Kind(8)}},
       {"Save downward", 5, k68, mode(2), kSave, {Frame(0x53), Kind(9)}},
@@ -72,7 +73,7 @@ TEST_F(ShowDataTest, EachButtonSendsItsCommandAndReportsItsKind) {
     Use(c.model, c.protocol);
     c.setup(page, host);
     sent.clear();
-    page.OnClick(c.button);
+    Click(page, c.button);
     EXPECT_EQ(sent, c.expected);
   }
   // The template checksums as the module knows them.
@@ -83,17 +84,17 @@ TEST_F(ShowDataTest, EachButtonSendsItsCommandAndReportsItsKind) {
 TEST_F(ShowDataTest, TextInstallModeSendsTheFollowUpHalfASecondLaterWithoutBlocking) {
   Use(5, kText);
   host.Select(kInstallList, 1);
-  page.OnClick(kInstallSet);
-  // The handler returned at once; the follow-up waits on the page's one-shot timer.
+  Click(page, kInstallSet);
+  // The handler returned at once; the follow-up waits on a one-shot timer.
   EXPECT_EQ(sent, (std::vector<std::string>{Text("$PSILSET,S,2"), Kind(12)}));
-  loop.RunFor(Ms(499));
+  RunFor(Ms(499));
   EXPECT_EQ(sent.size(), 2u);
-  loop.RunFor(Ms(1));
+  RunFor(Ms(1));
   EXPECT_EQ(sent, (std::vector<std::string>{Text("$PSILSET,S,2"), Kind(12), Text("#F33.6=1")}));
   EXPECT_EQ(Text("#F33.6=1"), "#F33.6=1*52\r\n");
-  loop.RunFor(Ms(3000));
+  RunFor(Ms(3000));
   EXPECT_EQ(sent.size(), 3u);
-  EXPECT_FALSE(host.IsTimerRunning(TIMER_TEXT_FOLLOW_UP));
+  EXPECT_FALSE(device.IsFollowUpDue());
 }
 
 TEST_F(ShowDataTest, InitialisationFillsTheListsInOrder) {
@@ -128,7 +129,7 @@ TEST_F(ShowDataTest, ApplyModelShowsOnlyTheModelsControls) {
     }
     EXPECT_TRUE(host.IsChecked(kRadioHorizontal));
     EXPECT_FALSE(host.IsChecked(kRadioDownward));
-    EXPECT_EQ(page.CalKind(), CommandKind::StartHorizontalCal);
+    EXPECT_EQ(page.Position(), CalPosition::Horizontal);
     EXPECT_EQ(host.Text(kCalTip), "Tip: Preparing Horizontal mode calibration");
     EXPECT_EQ(host.Pos(kCalProgress), 0);
   }
@@ -156,7 +157,7 @@ TEST_F(ShowDataTest, CountdownCountsFortyTicksThenShowsTheCompletionTipOnce) {
 TEST_F(ShowDataTest, CountdownCompletionTipInChinese) {
   CStringTable chinese{Language::Chinese};
   CHeadlessControlHost chineseHost{loop};
-  CShowDataLogic chinesePage{PageContext{state, ui, chineseHost, chinese}};
+  CShowDataLogic chinesePage{PageContext{state, state, ops, chineseHost, chinese}};
   chinesePage.Initialise();
   chinesePage.SelectCalMode(1);
   chinesePage.StartCountdown();

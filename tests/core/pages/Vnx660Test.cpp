@@ -46,7 +46,7 @@ TEST_F(Vnx660Test, EachButtonSendsItsCommandAndReportsItsKind) {
     host.Select(kWorkModeList, c.workMode);
     host.SetPos(kCalProgress, 9);
     sent.clear();
-    page.OnClick(c.button);
+    Click(page, c.button);
     EXPECT_EQ(sent, c.expected);
     if (c.button == kStart) {
       EXPECT_EQ(host.Pos(kCalProgress), 0);
@@ -69,7 +69,7 @@ TEST_F(Vnx660Test, AThresholdFrom0To255IsSentTruncatedAnythingElseIsRefused) {
     host.SetText(kThresholdBox, c.text);
     host.ClearPrompts();
     sent.clear();
-    page.OnClick(kThresholdSet);
+    Click(page, kThresholdSet);
     if (c.byte < 0) {
       EXPECT_TRUE(sent.empty());
       ASSERT_EQ(host.Prompts().size(), 1u);
@@ -79,7 +79,7 @@ TEST_F(Vnx660Test, AThresholdFrom0To255IsSentTruncatedAnythingElseIsRefused) {
       EXPECT_TRUE(host.Prompts().empty());
     }
   }
-  state.languageIndex = 0;
+  state.languageIndex = Language::Chinese;
   host.SetText(kThresholdBox, "300");
   host.ClearPrompts();
   page.OnClick(kThresholdSet);
@@ -110,7 +110,7 @@ TEST_F(Vnx660Test, TheStateLabelShowsWorkModeAndGyroscope) {
 TEST_F(Vnx660Test, TheStateLabelInChinese) {
   CStringTable chinese{Language::Chinese};
   CHeadlessControlHost chineseHost{loop};
-  CVNX660Logic chinesePage{PageContext{state, ui, chineseHost, chinese}};
+  CVNX660Logic chinesePage{PageContext{state, state, ops, chineseHost, chinese}};
   chinesePage.Initialise();
   chinesePage.OnTimer(TIMER_REFRESH);
   EXPECT_EQ(chineseHost.Text(kStateLabel), "仅罗盘模式, 陀螺未超量程");

@@ -146,13 +146,13 @@ TEST(Builders, ConcurrentBuildersNeverMixTheirMessages) {
   CRealClock clock;
   CCoreEventLoop loop(clock);
   CUiThread ui(loop);
-  AppState state;
+  ExchangeState state;
   state.deviceAddress = 5;
   CNMEA0183 polling(state, ui), page(state, ui);
   std::vector<std::string> received;
   ui.SetHandler([&](UiMessage, std::uintptr_t w, std::intptr_t) -> std::intptr_t {
-    const auto* b = reinterpret_cast<const TxBuffer*>(w);
-    received.emplace_back(reinterpret_cast<const char*>(b->bytes.data()), b->length);
+    const TxBuffer& b = uimsg::UnpackTx(w, 0).buffer;
+    received.emplace_back(reinterpret_cast<const char*>(b.bytes.data()), b.length);
     return 0;
   });
   constexpr int kEach = 300;

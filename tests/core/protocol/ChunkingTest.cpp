@@ -113,7 +113,6 @@ Result Feed(const std::string& stream, const Chunking& chunking, bool text, Devi
   ProtocolHarness h;
   h.state.deviceModel = model;
   h.state.deviceAddress = address;
-  h.state.recordState = 1;
   for (std::size_t at = 0, k = 0; at < stream.size(); ++k) {
     const std::size_t n = std::min(chunking[std::min(k, chunking.size() - 1)], stream.size() - at);
     const std::string_view chunk(stream.data() + at, n);

@@ -1,15 +1,16 @@
 #pragma once
 // A UI thread with a recording main-window handler, the receive paths and the builders over
-// one AppState: what the tests of this folder drive.
+// one exchange state: what the tests of this folder drive.
 
 #include <string>
 #include <vector>
 
-#include "core/window/AppState.h"
-#include "core/runtime/EventLoop.h"
-#include "core/runtime/UiThread.h"
+#include "core/protocol/ExchangeState.h"
 #include "core/protocol/Nmea0183.h"
 #include "core/protocol/ReceivePaths.h"
+#include "core/protocol/UiMessages.h"
+#include "core/runtime/EventLoop.h"
+#include "core/runtime/UiThread.h"
 
 namespace orvane::test {
 
@@ -23,19 +24,18 @@ struct UiRecord {
 inline UiRecord Sent(UiMessage msg) { return {msg, false}; }
 inline UiRecord Posted(UiMessage msg) { return {msg, true}; }
 
-/// Records the calls out of the receive paths as short texts; a row also shows the texts it
-/// would take, to prove they were set first.
+/// Records the calls out of the receive paths as short texts; a reading also shows its texts,
+/// to prove they were set first.
 class RecordingEvents final : public CReceiveEvents {
  public:
-  explicit RecordingEvents(const AppState& state) : state_(state) {}
-  void SetDeclinationLabel(const std::string& text) override { Call("label " + text); }
-  void SetSampleText(const std::string& text) override { Call("sample " + text); }
-  void SelectInstallReadback(int entry) override { Call("install " + std::to_string(entry)); }
-  void AppendRecordRow() override {
+  explicit RecordingEvents(const ExchangeState& state) : state_(state) {}
+  void DeclinationReceived(const std::string& text) override { Call("label " + text); }
+  void SampleCountReceived(const std::string& text) override { Call("sample " + text); }
+  void InstallModeReported(int entry) override { Call("install " + std::to_string(entry)); }
+  void ReadingAccepted() override {
     const DisplayTexts& t = state_.displayTexts;
-    Call("row " + t.roll + " " + t.pitch + " " + t.yaw);
+    Call("reading " + t.roll + " " + t.pitch + " " + t.yaw);
   }
-  void ReadingAccepted() override { logAtLastCall = state_.trafficLog; }
 
   std::vector<std::string> calls;
   std::string logAtLastCall;  // the traffic log as any event found it
@@ -46,7 +46,7 @@ class RecordingEvents final : public CReceiveEvents {
     logAtLastCall = state_.trafficLog;
   }
 
-  const AppState& state_;
+  const ExchangeState& state_;
 };
 
 class ProtocolHarness {
@@ -55,9 +55,9 @@ class ProtocolHarness {
     ui.SetHandler([this](UiMessage msg, std::uintptr_t wParam, std::intptr_t) -> std::intptr_t {
       messages.push_back({msg, draining_});
       if (msg == UiMessage::WM_TX_SEND) {
-        const auto* buffer = reinterpret_cast<const TxBuffer*>(wParam);
-        transmitted.emplace_back(reinterpret_cast<const char*>(buffer->bytes.data()),
-                                 buffer->length);
+        const TxBuffer& buffer = uimsg::UnpackTx(wParam, 0).buffer;
+        transmitted.emplace_back(reinterpret_cast<const char*>(buffer.bytes.data()),
+                                 buffer.length);
       }
       return 0;
     });
@@ -82,7 +82,7 @@ class ProtocolHarness {
   CManualClock clock;
   CCoreEventLoop loop{clock};
   CUiThread ui{loop};
-  AppState state;
+  ExchangeState state;
   RecordingEvents events{state};
   CReceivePaths paths{state, ui, events};
   CNMEA0183 codec{state, ui};

@@ -61,8 +61,6 @@ TEST(Rx68, AngleFrameInOneByteChunksInTheModelsOrder) {
     EXPECT_EQ(OutcomeOf(h), c.expected) << "model " << c.model;
     EXPECT_EQ(h.state.trafficLog, kAngleFrameLog);
     EXPECT_EQ(h.state.rxState, 0);
-    EXPECT_EQ(h.state.chartHistory.NewestYaw(), 359.99);
-    EXPECT_EQ(h.state.chartHistory.NewestRoll(), c.expected.reading.roll);
   }
 }
 
@@ -187,16 +185,11 @@ TEST(Rx68, WaitingAndTimedOutStatesLookForTheStartByteLikeIdle) {
   }
 }
 
-TEST(Rx68, RecordRowOnlyWhileRecordingAndAfterTheTexts) {
-  for (std::uint8_t recordState : {0, 1, 2, 3}) {
-    ProtocolHarness h;
-    h.state.recordState = recordState;
-    h.Rx68(HexBytes(kAngleFrame));
-    std::vector<std::string> expected;
-    if (recordState == 1 || recordState == 2) expected.push_back("row 180.05 10.00 359.99");
-    EXPECT_EQ(h.events.calls, expected) << int{recordState};
-    EXPECT_EQ(h.events.logAtLastCall, kAngleFrameLog) << int{recordState};
-  }
+TEST(Rx68, AnAcceptedReadingIsReportedAfterItsTextsAndItsLog) {
+  ProtocolHarness h;
+  h.Rx68(HexBytes(kAngleFrame));
+  EXPECT_EQ(h.events.calls, std::vector<std::string>{"reading 180.05 10.00 359.99"});
+  EXPECT_EQ(h.events.logAtLastCall, kAngleFrameLog);
 }
 
 // The synchronous acknowledgement is handled before the next byte of the chunk.
@@ -228,7 +221,8 @@ TEST(Rx68, ACommaLocaleChangesNoText) {
   const DisplayTexts& t = h.state.displayTexts;
   EXPECT_EQ(t.roll + " " + t.pitch + " " + t.yaw + " " + t.declination,
             "180.05 10.00 359.99 -5.70");
-  EXPECT_EQ(h.events.calls, std::vector<std::string>{"label -5.70\xC2\xB0"});
+  EXPECT_EQ(h.events.calls,
+            (std::vector<std::string>{"reading 180.05 10.00 359.99", "label -5.70\xC2\xB0"}));
 }
 
 }  // namespace

@@ -22,7 +22,6 @@ TEST(RxText, DataSentenceIsAReadingInSinglePrecision) {
   const DisplayTexts& t = h.state.displayTexts;
   EXPECT_EQ(t.roll + " " + t.pitch + " " + t.yaw, "180.10 -3.25 12.50");
   EXPECT_EQ(h.state.trafficLog, "Rx: $X,12.5,A,-3.25,B,180.1,C*11\r\n");
-  EXPECT_EQ(h.state.chartHistory.NewestYaw(), 12.5);
   EXPECT_EQ(h.paths.goodFrameCount, 0);  // the rate shows 0HZ in the text protocol
   EXPECT_TRUE(h.messages.empty());
 }
@@ -93,11 +92,10 @@ TEST(RxText, OverlongSentenceIsDroppedSafely) {
   EXPECT_EQ(h.state.attitudeReading, Single(180.1f, -3.25f, 12.5f));
 }
 
-TEST(RxText, RecordRowWhileRecording) {
+TEST(RxText, AnAcceptedReadingIsReportedAfterItsTexts) {
   ProtocolHarness h;
-  h.state.recordState = 2;
   h.RxText(kData);
-  EXPECT_EQ(h.events.calls, std::vector<std::string>{"row 180.10 -3.25 12.50"});
+  EXPECT_EQ(h.events.calls, std::vector<std::string>{"reading 180.10 -3.25 12.50"});
 }
 
 TEST(RxText, ACommaLocaleChangesNoNumber) {

@@ -12,6 +12,7 @@
 #include "core/runtime/EventLoop.h"
 #include "core/runtime/HeadlessControlHost.h"
 #include "core/settings/StringTable.h"
+#include "core/window/MainWindowIds.h"
 #include "core/window/RecordControls.h"
 #include "core/record/Recorder.h"
 
@@ -27,12 +28,12 @@ class RecorderTest : public ::testing::Test {
  protected:
   explicit RecorderTest(RecorderOptions options = {}) : options_(options) {
     state_.dataFolder = (root_.Path() / "data").string();
-    state_.languageIndex = 1;
+    state_.languageIndex = Language::English;
     clock_.SetLocal(start_);
   }
 
   void Make() {
-    recorder_.emplace(state_, clock_, loop_, options_);
+    recorder_.emplace(state_.displayTexts, state_, clock_, loop_, options_);
     controls_.emplace(*recorder_, host_, state_, strings_,
                       [this](const std::string& path) { savedPaths_.push_back(path); });
     controls_->ShowNewFileName();
@@ -66,8 +67,8 @@ class RecorderTest : public ::testing::Test {
     while (loop_.PumpOnce()) {
     }
   }
-  std::string Path() const { return host_.Text(CRecordControls::kPathBox); }
-  std::string Button() const { return host_.Text(CRecordControls::kStartStopButton); }
+  std::string Path() const { return host_.Text(mainwnd::kRecordPathBox); }
+  std::string Button() const { return host_.Text(mainwnd::kRecordStartStop); }
 
   const LocalTime start_{2021, 4, 16, 9, 5, 3, 42};
   RecorderOptions options_;
@@ -87,7 +88,7 @@ TEST_F(RecorderTest, BlocksOfHeaderAndRowsArriveAbout5Point2SecondsApart) {
   EXPECT_EQ(Path(), path);
   controls_->OnStartStop();
   EXPECT_EQ(Button(), "Stop");
-  EXPECT_EQ(state_.recordState.load(), 1);
+  EXPECT_EQ(recorder_->RecordState(), 1);
 
   std::string blockA = std::string(kRecordHeader) + Reading(0);
   EXPECT_EQ(blockA, std::string(kRecordHeader) + "0.00,-2.50,359.99,9:5:3'42 \r\n");
@@ -96,7 +97,7 @@ TEST_F(RecorderTest, BlocksOfHeaderAndRowsArriveAbout5Point2SecondsApart) {
 
   AdvanceTo(4000);
   ASSERT_TRUE(WaitSwitches(1));
-  EXPECT_EQ(state_.recordState.load(), 2);
+  EXPECT_EQ(recorder_->RecordState(), 2);
   EXPECT_FALSE(std::filesystem::exists(path)) << "the block waits 1200 ms after the switch";
   std::string blockB = Reading(4);
 
@@ -107,7 +108,7 @@ TEST_F(RecorderTest, BlocksOfHeaderAndRowsArriveAbout5Point2SecondsApart) {
 
   AdvanceTo(9200);
   ASSERT_TRUE(WaitSwitches(2));
-  EXPECT_EQ(state_.recordState.load(), 1);
+  EXPECT_EQ(recorder_->RecordState(), 1);
   AdvanceTo(10400);
   ASSERT_TRUE(WaitBlocks(2));
   EXPECT_EQ(ReadFile(path), blockA + blockB);
@@ -122,7 +123,7 @@ TEST_F(RecorderTest, StopWritesEveryCollectedRowHeaderIncluded) {
   expected += Readings(3, 5);
   controls_->OnStartStop();
   EXPECT_EQ(Button(), "Start");
-  EXPECT_EQ(state_.recordState.load(), 0);
+  EXPECT_EQ(recorder_->RecordState(), 0);
   const auto files = CsvFiles(root_.Path() / "data");
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(ReadFile(files[0]), expected);
@@ -221,7 +222,7 @@ TEST_F(RecorderTest, BackslashFolderFromTheSettingsAndHostileModelNameStayInTheF
 }
 
 TEST_F(RecorderTest, AFolderThatCannotTakeFilesStopsTheRecordingWithOneMessage) {
-  for (int language : {1, 0}) {
+  for (Language language : {Language::English, Language::Chinese}) {
     host_.ClearPrompts();
     state_.languageIndex = language;
     state_.dataFolder = (root_.Path() / "missing").string();
@@ -230,17 +231,17 @@ TEST_F(RecorderTest, AFolderThatCannotTakeFilesStopsTheRecordingWithOneMessage) 
     const Ms start = clock_.Now();
     Readings(0, 3);
     clock_.AdvanceTo(start + Ms(4000));
-    ASSERT_TRUE(WaitFor([&] { return state_.recordState.load() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return recorder_->RecordState() == 2; }));
     Readings(3, 5);
     clock_.AdvanceTo(start + Ms(5200));
     // The writer ends the run at once: rows stop, then the window learns of it.
     ASSERT_TRUE(WaitFor([&] { return recorder_->Stats().runningWriters == 0; }));
-    EXPECT_EQ(state_.recordState.load(), 0);
+    EXPECT_EQ(recorder_->RecordState(), 0);
     PumpUi();
     EXPECT_FALSE(recorder_->IsRecording());
     EXPECT_EQ(Button(), "Start");
     ASSERT_EQ(host_.Prompts().size(), 1u);
-    EXPECT_EQ(host_.Prompts()[0].text, language == 1 ? "The path is invalid!!" : "路径无效!!");
+    EXPECT_EQ(host_.Prompts()[0].text, language == Language::English ? "The path is invalid!!" : "路径无效!!");
     clock_.Advance(Ms(30000));
     Readings(5, 7);
     PumpUi();

@@ -17,6 +17,7 @@
 #include "core/runtime/EventLoop.h"
 #include "core/runtime/HeadlessControlHost.h"
 #include "core/settings/StringTable.h"
+#include "core/window/MainWindowIds.h"
 #include "core/window/RecordControls.h"
 #include "core/record/Recorder.h"
 
@@ -31,10 +32,10 @@ using test::WaitFor;
 /// The recorder as the window wires it, on a clock of the caller's choice.
 struct Bench {
   Bench(CClock& clock, const std::string& folder, RecorderOptions options)
-      : loop(clock), host(loop), recorder(state, clock, loop, options),
+      : loop(clock), host(loop), recorder(state.displayTexts, state, clock, loop, options),
         controls(recorder, host, state, strings, nullptr) {
     state.dataFolder = folder;
-    state.languageIndex = 1;
+    state.languageIndex = Language::English;
     controls.ShowNewFileName();
   }
   void Reading(int i) {
@@ -134,8 +135,8 @@ TEST(RecorderThreads, AnUnopenableFolderStopsTheRecordingWithOneMessage) {
       Ms(30000));
   ASSERT_TRUE(stopped);
   bench.loop.RunFor(Ms(50));
-  EXPECT_EQ(bench.state.recordState.load(), 0);
-  EXPECT_EQ(bench.host.Text(CRecordControls::kStartStopButton), "Start");
+  EXPECT_EQ(bench.recorder.RecordState(), 0);
+  EXPECT_EQ(bench.host.Text(mainwnd::kRecordStartStop), "Start");
   ASSERT_EQ(bench.host.Prompts().size(), 1u);
   EXPECT_EQ(bench.host.Prompts()[0].text, "The path is invalid!!");
   EXPECT_EQ(bench.host.Prompts()[0].caption, "Message");

@@ -103,14 +103,14 @@ TEST_F(PortListTest, FillPortListsListsThePortsAndTheLineSettings) {
   CCoreEventLoop loop(clock);
   CHeadlessControlHost host(loop);
   EXPECT_EQ(FillPortLists(host, ports), 1);
-  EXPECT_EQ(host.Items(kComList), std::vector<std::string>{"COM33 (ttyUSB0)"});
-  EXPECT_EQ(host.Selected(kComList), 0);
-  EXPECT_EQ(host.Items(kBaudList),
+  EXPECT_EQ(host.Items(mainwnd::kComList), std::vector<std::string>{"COM33 (ttyUSB0)"});
+  EXPECT_EQ(host.Selected(mainwnd::kComList), 0);
+  EXPECT_EQ(host.Items(mainwnd::kBaudList),
             (std::vector<std::string>{"2400", "4800", "9600", "19200", "38400", "115200"}));
-  EXPECT_EQ(host.Selected(kBaudList), 2);
-  EXPECT_EQ(host.Items(kParityList), (std::vector<std::string>{"N", "O", "E"}));
-  EXPECT_EQ(host.Selected(kParityList), 0);
-  EXPECT_EQ(ParseComNumber(host.Text(kComList)), 33);
+  EXPECT_EQ(host.Selected(mainwnd::kBaudList), 2);
+  EXPECT_EQ(host.Items(mainwnd::kParityList), (std::vector<std::string>{"N", "O", "E"}));
+  EXPECT_EQ(host.Selected(mainwnd::kParityList), 0);
+  EXPECT_EQ(ParseComNumber(host.Text(mainwnd::kComList)), 33);
 }
 
 TEST_F(PortListTest, AMachineWithoutPortsOffersCom1ToCom15) {
@@ -118,10 +118,10 @@ TEST_F(PortListTest, AMachineWithoutPortsOffersCom1ToCom15) {
   CCoreEventLoop loop(clock);
   CHeadlessControlHost host(loop);
   EXPECT_EQ(FillPortLists(host, ports), 0);
-  ASSERT_EQ(host.ItemCount(kComList), 15);
-  EXPECT_EQ(host.Items(kComList).front(), "COM1");
-  EXPECT_EQ(host.Items(kComList).back(), "COM15");
-  EXPECT_EQ(host.Selected(kComList), 0);
+  ASSERT_EQ(host.ItemCount(mainwnd::kComList), 15);
+  EXPECT_EQ(host.Items(mainwnd::kComList).front(), "COM1");
+  EXPECT_EQ(host.Items(mainwnd::kComList).back(), "COM15");
+  EXPECT_EQ(host.Selected(mainwnd::kComList), 0);
 }
 
 TEST(ParseComNumber, ReadsTheNumberAfterTheFirstThreeCharacters) {

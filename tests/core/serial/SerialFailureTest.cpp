@@ -115,9 +115,9 @@ TEST(SerialPermission, APortTheUserMayNotOpenNamesTheGroupThatGrantsAccess) {
     CUiThread ui(loop);
     AppState state;
     state.lineSettings = {4, 9600, 'N'};
-    CSerialPort port(state, ui);
+    CSerialPort port(ui, state.protocolKind);
     port.Ports().SetRoots({root.Path()});
-    const bool opened = port.Open();
+    const bool opened = port.Open(state.lineSettings);
     const auto& failure = port.LastOpenFailure();
     const std::string report =
         std::to_string(static_cast<int>(failure.reason)) + "\n" + failure.text;

@@ -13,6 +13,7 @@
 #include "core/window/AppState.h"
 #include "core/runtime/EventLoop.h"
 #include "core/runtime/UiThread.h"
+#include "core/protocol/UiMessages.h"
 #include "core/serial/SerialPort.h"
 #include "sim/PortLink.h"
 #include "sim/PseudoTerminal.h"
@@ -38,9 +39,11 @@ class SerialLinkTest : public ::testing::Test {
 
   void SetUp() override {
     ui.SetHandler([this](UiMessage message, std::uintptr_t w, std::intptr_t l) -> std::intptr_t {
-      const auto* info = reinterpret_cast<const RxChunkInfo*>(l);
-      chunks.push_back({message, std::string(reinterpret_cast<const char*>(w), info->byteCount),
-                        info->portNumber, state.protocolKind.load()});
+      const uimsg::ChunkPayload chunk = uimsg::UnpackChunk(w, l);
+      chunks.push_back({message,
+                        std::string(reinterpret_cast<const char*>(chunk.bytes.data()),
+                                    chunk.bytes.size()),
+                        chunk.portNumber, state.protocolKind.load()});
       if (onChunk) onChunk();
       return 1;
     });
@@ -48,7 +51,7 @@ class SerialLinkTest : public ::testing::Test {
   }
 
   std::unique_ptr<CSerialPort> MakePort(AppState& appState) {
-    auto engine = std::make_unique<CSerialPort>(appState, ui);
+    auto engine = std::make_unique<CSerialPort>(ui, appState.protocolKind);
     engine->Ports().SetRoots({root.Path()});
     engine->SetPromptHandler(
         [this](const std::string& text, const std::string& caption, PromptIcon) {
@@ -73,7 +76,7 @@ class SerialLinkTest : public ::testing::Test {
 
   bool OpenPort(int com = kCom, int baud = 9600, char parity = 'N') {
     state.lineSettings = {com, baud, parity};
-    if (!port->Open()) return false;
+    if (!port->Open(state.lineSettings)) return false;
     port->StartReader();
     return true;
   }

@@ -190,7 +190,7 @@ TEST_F(SerialLinkTest, APortInUseIsRefusedAndTheHolderKeepsWorking) {
   AppState other;
   other.lineSettings = {kCom, 9600, 'N'};
   auto second = MakePort(other);
-  EXPECT_FALSE(second->Open());
+  EXPECT_FALSE(second->Open(other.lineSettings));
   EXPECT_EQ(second->LastOpenFailure().reason, OpenFailure::Reason::Busy);
   EXPECT_NE(second->LastOpenFailure().text.find("COM12"), std::string::npos);
   EXPECT_NE(second->LastOpenFailure().text.find("in use"), std::string::npos);
@@ -243,7 +243,7 @@ TEST_F(SerialLinkTest, AFailedConfigurationCallIsReportedOnceAndThePortStaysOpen
     SCOPED_TRACE(c.call);
     prompts.clear();
     state.lineSettings = {c.com, c.baud, 'N'};
-    EXPECT_TRUE(port->Open());
+    EXPECT_TRUE(port->Open(state.lineSettings));
     EXPECT_TRUE(port->IsOpen());
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].caption, "Application Error");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FakeLink.h"
 #include "support/TempRoot.h"
 #include "core/window/AppState.h"
 #include "core/runtime/HeadlessControlHost.h"
@@ -16,28 +17,9 @@
 #include "core/window/MainWindowIds.h"
 #include "core/serial/PortList.h"
 #include "core/window/PortListControls.h"
-#include "core/serial/SerialLink.h"
+#include "core/protocol/UiMessages.h"
 
 namespace orvane::test {
-
-class FakeLink final : public CSerialLink {
- public:
-  bool Open() override {
-    ++opens;
-    return openSucceeds;
-  }
-  void StartReader() override { ++readerStarts; }
-  void Close() override { ++closes; }
-  void RequestWrite(const std::uint8_t* bytes, std::size_t count) override {
-    writes.emplace_back(reinterpret_cast<const char*>(bytes), count);
-  }
-  std::string LastOpenFailure() const override { return failure; }
-
-  bool openSucceeds = true;
-  std::string failure = "COM3: no such device.";
-  int opens = 0, readerStarts = 0, closes = 0;
-  std::vector<std::string> writes;
-};
 
 class RecordingView final : public CMainWindowView {
  public:
@@ -64,7 +46,7 @@ class MainWindowFixture : public ::testing::Test {
       : ini((root.Path() / "config" / "Config.ini").string()),
         ctx{state, ui, host, strings, link, withSettingsFile ? &ini : nullptr, view},
         core(ctx, clock) {
-    state.languageIndex = 1;
+    state.languageIndex = Language::English;
     state.dataFolder = (root.Path() / "data").string();
   }
 
@@ -82,7 +64,7 @@ class MainWindowFixture : public ::testing::Test {
   }
 
   void OpenPort() {
-    host.Select(kComList, 0);
+    host.Select(mainwnd::kComList, 0);
     core.OnClick(mainwnd::kOpenClose);
     ASSERT_TRUE(state.portOpen);
     link.writes.clear();
@@ -103,11 +85,10 @@ class MainWindowFixture : public ::testing::Test {
 
   /// Bytes as the receive path gets them from the reader.
   void Receive(const std::string& bytes) {
-    const RxChunkInfo info{1, static_cast<std::uint32_t>(bytes.size())};
     const auto msg = state.protocolKind.load() == ProtocolKind::Text ? UiMessage::WM_RX_NMEA
                                                                      : UiMessage::WM_RX_68;
-    ui.Send(msg, reinterpret_cast<std::uintptr_t>(bytes.data()),
-            reinterpret_cast<std::intptr_t>(&info));
+    uimsg::SendChunk(ui, msg, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
+                     1);
     loop.RunFor(Ms(0));
   }
 

@@ -1,5 +1,6 @@
-// The main window's exchange with the module: send path, polling, pending commands and
-// their completion, the Set buttons and the probe — on a manual clock.
+// The main window's device settings over the real device control: send path, polling, pending
+// commands and their completion, the Set buttons and the probe — on a manual clock, driving
+// the window's controls.
 
 #include "core/window/MainWindowFixture.h"
 
@@ -8,7 +9,7 @@ namespace {
 
 using namespace mainwnd;
 
-class DeviceControlTest : public MainWindowFixture {
+class DeviceSettingsTest : public MainWindowFixture {
  protected:
   void SetUp() override {
     Initialise(1);
@@ -21,7 +22,7 @@ class DeviceControlTest : public MainWindowFixture {
   }
 };
 
-TEST_F(DeviceControlTest, StartRepeatsTheFrequencyFrameAfterEachReplyTimeoutUntilAcknowledged) {
+TEST_F(DeviceSettingsTest, StartRepeatsTheFrequencyFrameAfterEachReplyTimeoutUntilAcknowledged) {
   core.OnClick(kStartStop);
   PollFor(Ms(1000));
   // Sent at once, then each repetition only once the 300 ms reply timeout has expired.
@@ -39,9 +40,11 @@ TEST_F(DeviceControlTest, StartRepeatsTheFrequencyFrameAfterEachReplyTimeoutUnti
   }
   EXPECT_EQ(WritesHex(), std::vector<std::string>(3, "68 04 00 04 08"));
   EXPECT_EQ(state.attitudeReading.yaw, 359.99);
+  EXPECT_EQ(state.chartHistory.NewestYaw(), 359.99);  // each reading reaches the chart
+  EXPECT_EQ(state.chartHistory.NewestRoll(), 180.05);
 }
 
-TEST_F(DeviceControlTest, NothingIsSentAfterStopEvenWhatThePollerBuiltBefore) {
+TEST_F(DeviceSettingsTest, NothingIsSentAfterStopEvenWhatThePollerBuiltBefore) {
   core.OnClick(kStartStop);
   Receive(HexBytes("68 04 00 8C 90"));
   PollFor(Ms(200));
@@ -53,14 +56,14 @@ TEST_F(DeviceControlTest, NothingIsSentAfterStopEvenWhatThePollerBuiltBefore) {
   query.length = 5;
   for (int i = 0; i < 5; ++i) query.bytes[i] = std::array<std::uint8_t, 5>{0x68, 4, 0, 4, 8}[i];
   state.rxState = 0;
-  ui.Send(UiMessage::WM_TX_SEND, reinterpret_cast<std::uintptr_t>(&query), staleTag);
+  uimsg::SendTx(ui, query, staleTag);
   PollFor(Ms(1000));
   EXPECT_TRUE(link.writes.empty());
   EXPECT_FALSE(state.pollingActive);
   EXPECT_EQ(host.Text(kStartStop), "Start");
 }
 
-TEST_F(DeviceControlTest, TheTextProtocolBaudSetSendsTheFollowUpHalfASecondLater) {
+TEST_F(DeviceSettingsTest, TheTextProtocolBaudSetSendsTheFollowUpHalfASecondLater) {
   host.Select(kProtocolList, 1);
   core.OnSelectionChange(kProtocolList);
   ASSERT_EQ(state.protocolKind.load(), ProtocolKind::Text);
@@ -91,7 +94,7 @@ struct SetCase {
   const char* sent;  // nothing sent when empty
 };
 
-TEST_F(DeviceControlTest, SetButtonsSendWhatTheBoxSaysOrRefuseIt) {
+TEST_F(DeviceSettingsTest, SetButtonsSendWhatTheBoxSaysOrRefuseIt) {
   const SetCase cases[] = {
       {kNewAddressBox, kAddressSet, "238", "68 05 00 0F EE 02"},
       {kNewAddressBox, kAddressSet, "7", "68 05 00 0F 07 1B"},
@@ -121,7 +124,7 @@ TEST_F(DeviceControlTest, SetButtonsSendWhatTheBoxSaysOrRefuseIt) {
   }
 }
 
-TEST_F(DeviceControlTest, FrequencySetInAnswerOutputSetsThePollingRate) {
+TEST_F(DeviceSettingsTest, FrequencySetInAnswerOutputSetsThePollingRate) {
   const struct {
     const char* text;
     bool polling;
@@ -148,7 +151,7 @@ TEST_F(DeviceControlTest, FrequencySetInAnswerOutputSetsThePollingRate) {
   EXPECT_EQ(host.Prompts().size(), 2u);
 }
 
-TEST_F(DeviceControlTest, ASecondAcknowledgementFindsNothingPendingAndOnlyShowsTheBox) {
+TEST_F(DeviceSettingsTest, ASecondAcknowledgementFindsNothingPendingAndOnlyShowsTheBox) {
   host.SetText(kNewAddressBox, "7");
   core.OnClick(kAddressSet);
   Receive(HexBytes("68 04 00 8F 93"));
@@ -160,7 +163,7 @@ TEST_F(DeviceControlTest, ASecondAcknowledgementFindsNothingPendingAndOnlyShowsT
   EXPECT_EQ(PromptCount("Successful Operation!!"), 2);
 }
 
-TEST_F(DeviceControlTest, ThePendingCommandIsRepeatedWithItsOwnValue) {
+TEST_F(DeviceSettingsTest, ThePendingCommandIsRepeatedWithItsOwnValue) {
   host.SetText(kNewAddressBox, "7");
   core.OnClick(kAddressSet);
   // A setting that is not awaited stages another value; the pending address keeps its own.
@@ -172,8 +175,8 @@ TEST_F(DeviceControlTest, ThePendingCommandIsRepeatedWithItsOwnValue) {
   EXPECT_EQ(WritesHex(), std::vector<std::string>{"68 05 00 0F 07 1B"});
 }
 
-TEST_F(DeviceControlTest, TheProbeDetectsAutoOutputFromUnaskedFrames) {
-  core.Connection().CloseConnection();
+TEST_F(DeviceSettingsTest, TheProbeDetectsAutoOutputFromUnaskedFrames) {
+  core.Device().ClosePort();
   core.OnClick(kOpenClose);
   EXPECT_EQ(WritesHex().back(), "68 04 00 07 0B");  // the declination query
   for (int i = 0; i < 3; ++i) Receive(HexBytes("68 0D 00 84 00 10 00 01 80 05 03 59 99 1C"));
@@ -184,8 +187,8 @@ TEST_F(DeviceControlTest, TheProbeDetectsAutoOutputFromUnaskedFrames) {
   EXPECT_EQ(ini.ReadInt("COM", 0), 3);
 }
 
-TEST_F(DeviceControlTest, TheProbeStartsPollingWhenTheModuleAnswers) {
-  core.Connection().CloseConnection();
+TEST_F(DeviceSettingsTest, TheProbeStartsPollingWhenTheModuleAnswers) {
+  core.Device().ClosePort();
   core.OnClick(kOpenClose);
   Receive(HexBytes("68 06 00 87 10 57 F4"));  // declination -5.7
   EXPECT_EQ(host.Text(kDeclinationValue), "-5.70°");
@@ -195,7 +198,7 @@ TEST_F(DeviceControlTest, TheProbeStartsPollingWhenTheModuleAnswers) {
   EXPECT_EQ(state.pollPeriodMs.load(), 100);
 }
 
-TEST_F(DeviceControlTest, TimersShowRateLampDialAndTraffic) {
+TEST_F(DeviceSettingsTest, TimersShowRateLampDialAndTraffic) {
   for (int i = 0; i < 12; ++i) Receive(HexBytes("68 0D 00 84 00 10 00 01 80 05 03 59 99 1C"));
   loop.RunFor(Ms(1000));
   EXPECT_EQ(host.Text(1027), "12HZ");
@@ -210,7 +213,7 @@ TEST_F(DeviceControlTest, TimersShowRateLampDialAndTraffic) {
   EXPECT_EQ(host.Text(kOpenClose), "Open");
 }
 
-TEST_F(DeviceControlTest, ABadAddressInTheAddrBoxIsRefusedAndTheAddressKept) {
+TEST_F(DeviceSettingsTest, ABadAddressInTheAddrBoxIsRefusedAndTheAddressKept) {
   state.deviceAddress = 5;
   host.SetText(kAddrBox, "300");
   core.OnClick(kStartStop);
@@ -220,8 +223,8 @@ TEST_F(DeviceControlTest, ABadAddressInTheAddrBoxIsRefusedAndTheAddressKept) {
   EXPECT_EQ(host.Prompts().size(), 1u);
 }
 
-TEST_F(DeviceControlTest, AFailedOpenSaysWhyAndChangesNothing) {
-  core.Connection().CloseConnection();
+TEST_F(DeviceSettingsTest, AFailedOpenSaysWhyAndChangesNothing) {
+  core.Device().ClosePort();
   link.openSucceeds = false;
   core.OnClick(kOpenClose);
   EXPECT_FALSE(state.portOpen);

@@ -29,12 +29,19 @@ const EnvLookup kEnglishSystem = FakeEnvironment({{"LANG", "en_US.UTF-8"}});
 
 void ExpectLanguage(const AppState& state, Language language, const std::string& what) {
   if (language == Language::Chinese) {
-    EXPECT_EQ(state.languageIndex, 0) << what;
+    EXPECT_EQ(state.languageIndex, Language::Chinese) << what;
     EXPECT_EQ(state.backgroundBitmap, 167) << what;
   } else {
-    EXPECT_EQ(state.languageIndex, 1) << what;
+    EXPECT_EQ(state.languageIndex, Language::English) << what;
     EXPECT_EQ(state.backgroundBitmap, 168) << what;
   }
+}
+
+/// The start-up choice applied to the program's state, as the program makes it.
+Language ChooseFor(const CIniFile& ini, AppState& state, const EnvLookup& env) {
+  const Language language = ChooseLanguage(ini, env);
+  ApplyLanguage(language, state);
+  return language;
 }
 
 class LanguageTest : public ::testing::Test {
@@ -69,7 +76,7 @@ TEST_F(LanguageTest, AnExistingFileDecidesByTheFirstTwoCapitalsOfLanguage) {
     WriteSettings(c.settings);
     for (const EnvLookup* system : {&kChineseSystem, &kEnglishSystem}) {
       AppState state;
-      EXPECT_EQ(ChooseLanguage(ini, state, *system), c.expected) << c.settings;
+      EXPECT_EQ(ChooseFor(ini, state, *system), c.expected) << c.settings;
       ExpectLanguage(state, c.expected, c.settings);
     }
   }
@@ -106,7 +113,7 @@ TEST_F(LanguageTest, WithoutAFileTheSystemLocaleDecides) {
     std::string what;
     for (const auto& [name, value] : c.environment) what += name + "=" + value + " ";
     AppState state;
-    EXPECT_EQ(ChooseLanguage(ini, state, FakeEnvironment(c.environment)), c.expected) << what;
+    EXPECT_EQ(ChooseFor(ini, state, FakeEnvironment(c.environment)), c.expected) << what;
     ExpectLanguage(state, c.expected, what);
   }
   EXPECT_FALSE(ini.Exists()) << "choosing the language never writes";
@@ -116,13 +123,13 @@ TEST_F(LanguageTest, AFirstStartKeepsTheSystemLanguageOnTheNextStart) {
   for (const EnvLookup* system : {&kChineseSystem, &kEnglishSystem}) {
     fs::remove(file);
     AppState first;
-    const Language chosen = ChooseLanguage(ini, first, *system);
+    const Language chosen = ChooseFor(ini, first, *system);
     ASSERT_TRUE(CreateSettingsFile(ini, first.modelName, "/data", chosen));
 
     // The next start, on a system whose language has changed meanwhile.
     AppState second;
     const EnvLookup& otherSystem = system == &kChineseSystem ? kEnglishSystem : kChineseSystem;
-    EXPECT_EQ(ChooseLanguage(ini, second, otherSystem), chosen);
+    EXPECT_EQ(ChooseFor(ini, second, otherSystem), chosen);
     EXPECT_EQ(second.languageIndex, first.languageIndex);
   }
 }
@@ -149,11 +156,11 @@ TEST_F(LanguageTest, TheRadioWritesAndPromptsOnlyWhenTheFileExists) {
     CCoreEventLoop loop(clock);
     CHeadlessControlHost host(loop);
     AppState state;
-    state.languageIndex = c.chosen == Language::Chinese ? 1 : 0;
+    state.languageIndex = c.chosen == Language::Chinese ? Language::English : Language::Chinese;
 
     OnLanguageRadio(c.chosen, state, ini, host);
 
-    EXPECT_EQ(state.languageIndex, static_cast<int>(c.chosen)) << what;
+    EXPECT_EQ(state.languageIndex, c.chosen) << what;
     std::vector<std::pair<std::string, std::string>> prompts;
     for (const auto& prompt : host.Prompts()) {
       prompts.emplace_back(prompt.text, prompt.caption);

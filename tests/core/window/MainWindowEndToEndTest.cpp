@@ -37,7 +37,7 @@ class DeviceEndToEnd : public ::testing::Test {
     ASSERT_TRUE(sim::CreatePortLink(root.Path(), kCom, terminal->SlavePath(), &error)) << error;
     runner = std::make_unique<sim::CSimRunner>(*module, *terminal);
     runner->Start();
-    state.languageIndex = 1;
+    state.languageIndex = Language::English;
     port.Ports().SetRoots({root.Path()});
     core = std::make_unique<CMainWindowCore>(
         MainWindowContext{state, ui, host, strings, link, &ini, view}, clock);
@@ -65,7 +65,7 @@ class DeviceEndToEnd : public ::testing::Test {
   AppState state;
   CHeadlessControlHost host{loop};
   CStringTable strings{Language::English};
-  CSerialPort port{state, ui};
+  CSerialPort port{ui, state.protocolKind};
   CSerialPortLink link{port};
   CIniFile ini{(root.Path() / "config" / "Config.ini").string()};
   CMainWindowView view;
@@ -94,7 +94,7 @@ TEST_F(DeviceEndToEnd, TheProbeFindsAModuleThatSendsByItself) {
   sim::SimConfig config;
   config.frequencyCode = 3;
   Start(config);
-  ASSERT_TRUE(RunUntil([&] { return !host.IsTimerRunning(TIMER_PROBE); }));
+  ASSERT_TRUE(RunUntil([&] { return !core->Device().IsProbing(); }));
   EXPECT_EQ(host.Selected(kOutputModeList), 1);
   EXPECT_EQ(state.outputMode, 1);
   EXPECT_FALSE(state.pollingActive);

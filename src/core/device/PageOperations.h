@@ -1,0 +1,54 @@
+#pragma once
+// The device pages' buttons as operations on typed values: each sends its command (and, where
+// the module acknowledges it, records it as pending) or says at once why it did not. The
+// pages' views and the command-line tool both call these.
+
+#include <cstdint>
+#include <optional>
+
+#include "core/device/DeviceControl.h"
+#include "core/device/Outcome.h"
+#include "core/device/PageCommands.h"
+
+namespace orvane {
+
+class CPageOperations {
+ public:
+  explicit CPageOperations(CDeviceControl& control) : control_(control) {}
+
+  /// The declination query; the reply carries the value.
+  Outcome QueryDeclination();
+  /// The standard settings page's threshold: entry 0–9 of its list. Not acknowledged.
+  Outcome SetThreshold(int entry);
+  /// The VNX660 page's typed threshold: 0–255, truncated to a whole number. Not acknowledged.
+  static Refusal CheckThresholdValue(std::optional<double> value);
+  Outcome SetThresholdValue(std::optional<double> value);
+  /// Installation mode: 0 horizontal, 1 vertical. In the text protocol "#F33.6=1" follows.
+  Outcome SetInstallMode(int entry);
+  /// The installation-mode query of the sampling models.
+  Outcome QueryInstallMode();
+  Outcome RestoreFactory();
+  Outcome ClearCalibration();
+  Outcome StartCalibration(CalPosition position);
+  Outcome SaveCalibration(CalPosition position);
+  /// The sampling calibration's stop; its acknowledgement carries the X, Y, Z results.
+  Outcome StopCalibration();
+  /// Manual or automatic sampling calibration. Not acknowledged.
+  Outcome SetCalibrationMode(bool automatic);
+  /// One sample of the sampling calibration; the module may report the count. Not acknowledged.
+  Outcome TakeSample();
+  /// The VNX660's work mode 0–2. Not acknowledged.
+  Outcome SetWorkMode(int mode);
+
+ private:
+  /// Not possible while the port is closed or when `command` sends nothing in the protocol.
+  bool Possible(PageCommand command) const;
+  /// A command whose fixed 68 frame or text command waits for an acknowledgement.
+  Outcome SendAwaited(PageCommand command, CommandKind kind);
+  /// A 68 frame with one data byte that nothing acknowledges.
+  Outcome SendOnce(PageCommand command, std::uint8_t commandByte, std::uint8_t data);
+
+  CDeviceControl& control_;
+};
+
+}  // namespace orvane
