@@ -27,25 +27,27 @@ run_ctest() {
 }
 
 step "Build and test (g++)"
-cmake -S "$repo" -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BUILD_BENCHMARKS=OFF >/dev/null
+cmake -S "$repo" -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BUILD_BENCHMARKS=OFF \
+  -DORVANE_WERROR=ON
 cmake --build build -j "$jobs"
 run_ctest build
 
 step "Core under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$repo" -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_BUILD_GUI=OFF \
-  -DORVANE_BUILD_BENCHMARKS=OFF "-DORVANE_SANITIZE=address;undefined" >/dev/null
+  -DORVANE_BUILD_BENCHMARKS=OFF -DORVANE_WERROR=ON "-DORVANE_SANITIZE=address;undefined"
 cmake --build build-asan -j "$jobs"
 run_ctest build-asan
 
 step "Core under ThreadSanitizer"
 cmake -S "$repo" -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVANE_BUILD_GUI=OFF \
-  -DORVANE_BUILD_BENCHMARKS=OFF -DORVANE_SANITIZE=thread >/dev/null
+  -DORVANE_BUILD_BENCHMARKS=OFF -DORVANE_WERROR=ON -DORVANE_SANITIZE=thread
 cmake --build build-tsan -j "$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest build-tsan
 
 step "Fuzz targets, ${fuzz_seconds} s each"
 CC=clang CXX=clang++ cmake -S "$repo" -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCHMARKS=OFF -DORVANE_FUZZ=ON >/dev/null
+  -DORVANE_BUILD_GUI=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCHMARKS=OFF -DORVANE_FUZZ=ON \
+  -DORVANE_WERROR=ON
 cmake --build build-fuzz -j "$jobs"
 for fuzzer in build-fuzz/fuzz/*/fuzz_*; do
   [ -x "$fuzzer" ] || continue

@@ -17,7 +17,7 @@ using namespace orvane;
 namespace {
 
 void CheckInvariants(const ExchangeState& state, const CReceivePaths& paths) {
-  if (state.rxState < 0 || state.rxState > 5) __builtin_trap();
+  if (state.rxState > RxState::TimedOut) __builtin_trap();
   if (paths.missCount < 0 || paths.goodFrameCount < 0) __builtin_trap();
 }
 
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t control = in.Byte();
     if (control & 0x80) state.deviceModel = in.Byte() % kModelCount;
     if (control & 0x40) state.deviceAddress = in.Byte();
-    if ((control & 0x30) == 0x30) state.rxState = in.Byte() % 6;  // transmission or timeout
+    if ((control & 0x30) == 0x30) state.rxState = static_cast<RxState>(in.Byte() % 6);  // transmission or timeout
     const std::uint8_t* chunk = nullptr;
     const std::size_t n = in.Take((control & 0x0F) * 3 + 1, &chunk);
     // Copy, so reading past the chunk shows up under AddressSanitizer.

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   state.deviceModel = in.Byte() % kModelCount;
   while (!in.Empty()) {
     const std::uint8_t control = in.Byte();
-    if ((control & 0x30) == 0x30) state.rxState = in.Byte() % 6;
+    if ((control & 0x30) == 0x30) state.rxState = static_cast<RxState>(in.Byte() % 6);
     const std::uint8_t* chunk = nullptr;
     const std::size_t n = in.Take((control & 0x0F) * 5 + 1, &chunk);
     std::vector<std::uint8_t> copy(chunk, chunk + n);
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else paths.OnRxText(copy.data(), copy.size());
     while (loop.PumpOnce()) {
     }
-    if (state.rxState < 0 || state.rxState > 5) __builtin_trap();
+    if (state.rxState > RxState::TimedOut) __builtin_trap();
     if (state.trafficLog.size() > (1u << 16)) state.trafficLog.clear();
   }
   return 0;

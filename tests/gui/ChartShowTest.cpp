@@ -393,15 +393,6 @@ class ChartShowTest : public QObject {
     QCOMPARE(PictureFileName({1999, 12, 31, 23, 59, 59, 0}),
              std::string("../picture/ZOV714_Wave_shape_19991231235959.png"));
   }
-
-  void AutomaticRanges() {
-    QCOMPARE(AutoRange(0, 99, false), (AxisRange{0, 99, 20}));
-    QCOMPARE(AutoRange(0, 0, true), (AxisRange{-1, 1, 0.5}));
-    const AxisRange r = AutoRange(-3.2, 181.7, true);
-    QVERIFY(r.min <= -3.2 - 9 && r.max >= 181.7 + 9);  // at least a 5 % margin
-    QCOMPARE(r.tick, 50.0);
-    QCOMPARE(std::fmod(r.min, r.tick), 0.0);
-  }
 };
 
 }  // namespace orvane

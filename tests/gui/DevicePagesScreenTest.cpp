@@ -131,7 +131,7 @@ class DevicePagesScreenTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(h.dialog.get()));
         h.OpenSimPort();
         QTRY_VERIFY_WITH_TIMEOUT(h.state.pollingActive.load(), kWaitMs);
-        h.state.hoverHalf = 1;
+        h.state.hoverHalf = PageMode::Model;
         h.dialog->OnPageSelector();
         CDevicePageView* page = PageOf(*h.dialog, c.model);
         CQtControlHost& host = page->Host();

@@ -25,7 +25,7 @@ constexpr int kWaitMs = 10000;
 
 // The right-hand half of the page selector: the model's page.
 void ShowModelPage(MainWindowHarness& h) {
-  h.state.hoverHalf = 1;
+  h.state.hoverHalf = PageMode::Model;
   h.dialog->OnPageSelector();
 }
 
@@ -101,7 +101,7 @@ class DevicePagesWindowTest : public QObject {
       QVERIFY(same(s.Control(pageids::kRollValue)->font(), PageValueFont()));
     }
     // The chart page comes back on the left half; the model pages hide and stop.
-    h.state.hoverHalf = 0;
+    h.state.hoverHalf = PageMode::Chart;
     h.dialog->OnPageSelector();
     for (CDevicePageView* page : pages) QVERIFY(page->isHidden() && !page->IsRefreshing());
   }

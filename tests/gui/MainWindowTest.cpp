@@ -120,9 +120,9 @@ class MainWindowTest : public QObject {
   }
 
   void thePageSelectorSwitchesHalves() {
-    QCOMPARE(HalfUnder(137, 275, 1), 0);
-    QCOMPARE(HalfUnder(138, 275, 0), 1);
-    QCOMPARE(HalfUnder(300, 275, 0), 0);  // beyond the button: unchanged
+    QCOMPARE(HalfUnder(137, 275, PageMode::Model), PageMode::Chart);
+    QCOMPARE(HalfUnder(138, 275, PageMode::Chart), PageMode::Model);
+    QCOMPARE(HalfUnder(300, 275, PageMode::Chart), PageMode::Chart);  // beyond the button: unchanged
 
     MainWindowHarness h(Language::English);
     h.Choose(kModelList, 13);
@@ -135,14 +135,14 @@ class MainWindowTest : public QObject {
     hover(QPoint(selector->width() - 5, 2));
     QVERIFY(selector->IsHovering());
     QTest::mouseClick(selector, Qt::LeftButton, {}, QPoint(selector->width() - 5, 2));
-    QCOMPARE(h.state.pageMode, 1);
+    QCOMPARE(h.state.pageMode, PageMode::Model);
     QVERIFY(!h.dialog->Vnx660Page()->isHidden());
     QVERIFY(h.dialog->Vnx660Page()->IsRefreshing());
     QVERIFY(h.dialog->ChartPage()->isHidden());
     QVERIFY(h.dialog->Toolbar()->isHidden());
     hover(QPoint(3, 2));
     QTest::mouseClick(selector, Qt::LeftButton, {}, QPoint(3, 2));
-    QCOMPARE(h.state.pageMode, 0);
+    QCOMPARE(h.state.pageMode, PageMode::Chart);
     QVERIFY(!h.dialog->ChartPage()->isHidden());
     QVERIFY(h.dialog->Vnx660Page()->isHidden());
   }

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   h.Choose(mainwnd::kModelList, model);
   h.OpenSimPort();
   if (settingsPage) {
-    h.state.hoverHalf = 1;
+    h.state.hoverHalf = PageMode::Model;
     h.dialog->OnPageSelector();
   }
   QTimer::singleShot(4000, [&] {

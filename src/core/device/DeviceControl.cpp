@@ -101,7 +101,7 @@ std::intptr_t CDeviceControl::HandleMessage(UiMessage msg, std::uintptr_t wParam
 bool CDeviceControl::OpenPort(const LineSettings& line) {
   device_.lineSettings = line;
   if (!link_.Open(line)) return false;
-  exchange_.rxState = kRxIdle;
+  exchange_.rxState = RxState::Idle;
   link_.StartReader();
   device_.portOpen = true;
   events_.PortOpened();
@@ -146,10 +146,10 @@ void CDeviceControl::OnProbeTimer() {
   if (receive_.goodFrameCount != 0) {
     // Angle frames arrived unasked: the module sends by itself, with our address.
     result.finding = ProbeResult::Finding::AutoOutput;
-    device_.outputMode = 1;
+    device_.outputMode = OutputMode::Auto;
   } else if (receive_.declinationSeen) {
     result.finding = ProbeResult::Finding::Answered;
-    device_.outputMode = 0;
+    device_.outputMode = OutputMode::Answer;
     SetPolling(true, kPollPeriodAnswerMs);
   }
   events_.ProbeDone(result);
@@ -183,19 +183,19 @@ void CDeviceControl::SetPolling(bool run, int periodMs) {
 void CDeviceControl::TransmitTxBuffer(const TxBuffer& buffer, std::intptr_t tag) {
   ExchangeState& x = exchange_;
   if (!device_.portOpen) return;
-  if (device_.pollingActive && x.rxState != kRxIdle && x.rxState != kRxTimedOut) return;
+  if (device_.pollingActive && x.rxState != RxState::Idle && x.rxState != RxState::TimedOut) return;
   // Built by the polling thread before it was paused: nothing polls after Stop.
   if (tag != 0 && (!device_.pollingActive || tag != poller_.Generation())) return;
   x.txBuffer = buffer;
   link_.RequestWrite(x.txBuffer.bytes.data(), x.txBuffer.length);
   AppendTxLine(x.trafficLog, x.txBuffer, x.protocolKind.load() == ProtocolKind::Text);
-  x.rxState = kRxAwaitingReply;
+  x.rxState = RxState::AwaitingReply;
   StartTimer(TIMER_RX_TIMEOUT, kReplyTimeoutMs, &CDeviceControl::OnReplyTimeout);
 }
 
 void CDeviceControl::OnReplyTimeout() {
   StopTimer(TIMER_RX_TIMEOUT);
-  exchange_.rxState = kRxTimedOut;
+  exchange_.rxState = RxState::TimedOut;
 }
 
 void CDeviceControl::RecordPending(CommandKind kind, std::uint16_t value) {

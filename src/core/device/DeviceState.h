@@ -9,11 +9,15 @@
 
 namespace orvane {
 
+/// Who decides when the module sends: the tool polls (answer output) or the module streams by
+/// itself (auto output). The values are also the entries of the output-mode list.
+enum class OutputMode : std::uint8_t { Answer, Auto };
+
 struct DeviceState {
   LineSettings lineSettings;
   bool portOpen = false;
 
-  int outputMode = 0;  // 0 answer output (the tool polls), 1 auto output
+  OutputMode outputMode = OutputMode::Answer;
   std::uint16_t pendingValue = 0;  // staged by handlers, published with the next pending kind
   // Read by the polling thread.
   std::atomic<bool> pollingActive{false};

@@ -8,8 +8,6 @@ namespace orvane {
 
 namespace {
 
-constexpr int kAnswerOutput = 0;
-constexpr int kAutoOutput = 1;
 constexpr int kPollPeriodAnswerMs = 100;
 constexpr int kPollPeriodStoppedMs = 1000;
 
@@ -18,7 +16,7 @@ constexpr int kPollPeriodStoppedMs = 1000;
 Outcome CSettingOperations::StartPolling() {
   DeviceState& d = control_.Device();
   if (!d.portOpen || !control_.Is68()) return Outcome::NotPossible();
-  d.outputMode = kAnswerOutput;
+  d.outputMode = OutputMode::Answer;
   const std::uint8_t answerOutput = 0;
   control_.Codec().SendCommand68Data(kCmdSetFrequency, &answerOutput, 1);
   control_.RecordPending(CommandKind::SetFrequency, answerOutput);
@@ -29,15 +27,15 @@ Outcome CSettingOperations::StartPolling() {
 Outcome CSettingOperations::StopPolling() {
   DeviceState& d = control_.Device();
   if (!d.portOpen || !control_.Is68()) return Outcome::NotPossible();
-  d.outputMode = kAnswerOutput;
+  d.outputMode = OutputMode::Answer;
   control_.SetPolling(false, kPollPeriodStoppedMs);
   return Outcome::Sent();
 }
 
-Outcome CSettingOperations::ChooseOutputMode(int mode) {
-  const bool autoOutput = mode == kAutoOutput;
+Outcome CSettingOperations::ChooseOutputMode(OutputMode mode) {
+  const bool autoOutput = mode == OutputMode::Auto;
   const std::uint8_t code = autoOutput ? 1 : 0;
-  control_.Device().outputMode = autoOutput ? kAutoOutput : kAnswerOutput;
+  control_.Device().outputMode = mode;
   if (autoOutput) control_.SetPolling(false, kPollPeriodStoppedMs);
   // The frame goes out in either protocol.
   const bool open = control_.Device().portOpen;
@@ -101,7 +99,7 @@ Outcome CSettingOperations::SetOutputFrequency(int index) {
     control_.RecordPending(CommandKind::SetTextFrequency, static_cast<std::uint16_t>(index));
   }
   control_.SetPolling(false, kPollPeriodStoppedMs);
-  control_.Device().outputMode = kAutoOutput;
+  control_.Device().outputMode = OutputMode::Auto;
   return Outcome::Sent();
 }
 
@@ -114,7 +112,7 @@ Outcome CSettingOperations::SetPollingRate(std::optional<double> hz) {
   if (const Refusal why = CheckPollingRate(hz); why != Refusal::None) return Outcome::Refused(why);
   if (*hz == 0) control_.SetPolling(false, kPollPeriodStoppedMs);
   else control_.SetPolling(true, static_cast<int>(1000 / *hz));
-  control_.Device().outputMode = kAnswerOutput;
+  control_.Device().outputMode = OutputMode::Answer;
   return Outcome::Sent();
 }
 

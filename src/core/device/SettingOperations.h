@@ -28,7 +28,7 @@ class CSettingOperations {
   Outcome StopPolling();
   /// 0 answer output, 1 auto output: the module is told so in either protocol (0x0C,
   /// awaited) and polling follows the mode.
-  Outcome ChooseOutputMode(int mode);
+  Outcome ChooseOutputMode(OutputMode mode);
 
   static Refusal CheckNewAddress(std::optional<int> address);
   /// A new address for the module (0–238), awaited; in effect once acknowledged.

@@ -18,6 +18,18 @@ struct DisplayTexts {
   std::string declination = "0.0";
 };
 
+/// Where the receive paths and the send path stand. For the receive paths Idle, AwaitingReply
+/// and TimedOut all mean "waiting for the start of a message"; the difference matters only to
+/// the send path.
+enum class RxState : std::uint8_t {
+  Idle,
+  AwaitingReply,  // set by the send path after each transmission
+  LengthByte,     // 68 path: after the start byte
+  Body,           // 68 angle frame, or "$" data sentence
+  Reply,          // 68 short reply, or "#" reply sentence
+  TimedOut,       // set by the reply timeout
+};
+
 struct ExchangeState {
   // Model and protocol. Read by the polling thread and the serial reader.
   std::atomic<DeviceModel> deviceModel{0};
@@ -30,7 +42,7 @@ struct ExchangeState {
   std::atomic<PendingCommand> pending{};
 
   TxBuffer txBuffer;  // the last message transmitted
-  int rxState = 0;    // 0 idle, 1 awaiting reply, 2–4 inside a message, 5 reply timed out
+  RxState rxState = RxState::Idle;
   RxFrame rxFrame;
   AttitudeReading attitudeReading;
   AttitudeStatus attitudeStatus;

@@ -96,27 +96,27 @@ void CReceivePaths::LogHex(std::uint8_t b) {
 }
 
 void CReceivePaths::Step68(std::uint8_t b) {
-  int& rx = state_.rxState;
+  RxState& rx = state_.rxState;
   switch (rx) {
-    case kRxLengthByte:
+    case RxState::LengthByte:
       LogHex(b);
       Append(b);
       if (IsShortReplyLength(b)) {
-        rx = kRxReply;
+        rx = RxState::Reply;
       } else if (b == kLengthAngle || b == kLengthAngleWithStatus) {
         // An angle frame of the other model group is abandoned without ending the line.
-        rx = b == ModelInfoOf(state_.deviceModel.load()).angleFrameLength ? kRxBody : kRxIdle;
+        rx = b == ModelInfoOf(state_.deviceModel.load()).angleFrameLength ? RxState::Body : RxState::Idle;
       } else {
         Log(kLineEnd);
-        rx = kRxIdle;
+        rx = RxState::Idle;
       }
       return;
-    case kRxBody:
-    case kRxReply:
+    case RxState::Body:
+    case RxState::Reply:
       Append(b);
       LogHex(b);
       if (state_.rxFrame.count > state_.rxFrame.bytes[1]) {
-        if (rx == kRxBody) CompleteAngleFrame();
+        if (rx == RxState::Body) CompleteAngleFrame();
         else CompleteShortReply();
       }
       return;
@@ -126,7 +126,7 @@ void CReceivePaths::Step68(std::uint8_t b) {
       LogHex(b);
       state_.rxFrame.bytes[0] = b;
       state_.rxFrame.count = 1;
-      rx = kRxLengthByte;
+      rx = RxState::LengthByte;
       return;
   }
 }
@@ -134,7 +134,7 @@ void CReceivePaths::Step68(std::uint8_t b) {
 // 68 0D 00 84 00 10 00 01 80 05 03 59 99 1C — model 0: pitch 10.00, roll 180.05, yaw 359.99
 void CReceivePaths::CompleteAngleFrame() {
   Log(kLineEnd);
-  state_.rxState = kRxIdle;
+  state_.rxState = RxState::Idle;
   const std::span<const std::uint8_t> frame(state_.rxFrame.bytes.data(), state_.rxFrame.count);
   // Only a frame that began in the other protocol's state can have another length here.
   if (frame[1] != kLengthAngle && frame[1] != kLengthAngleWithStatus) return;
@@ -160,7 +160,7 @@ void CReceivePaths::CompleteAngleFrame() {
 // 68 05 00 8C 00 91 — status 0: done;  68 06 00 87 10 57 F4 — declination -5.7
 void CReceivePaths::CompleteShortReply() {
   Log(kLineEnd);
-  state_.rxState = kRxIdle;
+  state_.rxState = RxState::Idle;
   const std::span<const std::uint8_t> frame(state_.rxFrame.bytes.data(), state_.rxFrame.count);
   if (!IsShortReplyLength(frame[1])) return;
 
@@ -203,16 +203,16 @@ void CReceivePaths::CompleteShortReply() {
 }
 
 void CReceivePaths::StepText(std::uint8_t b) {
-  int& rx = state_.rxState;
-  if (rx == kRxLengthByte) return;  // a 68 frame was cut short by a protocol change
+  RxState& rx = state_.rxState;
+  if (rx == RxState::LengthByte) return;  // a 68 frame was cut short by a protocol change
   const char c = static_cast<char>(b);
-  if (rx != kRxBody && rx != kRxReply) {
+  if (rx != RxState::Body && rx != RxState::Reply) {
     if (b == kDataStart || b == kReplyStart) {
       Log(kRxPrefix);
       Log(c);
       state_.rxFrame.bytes[0] = b;
       state_.rxFrame.count = 1;
-      rx = b == kDataStart ? kRxBody : kRxReply;
+      rx = b == kDataStart ? RxState::Body : RxState::Reply;
       return;
     }
     Log(c);
@@ -221,16 +221,16 @@ void CReceivePaths::StepText(std::uint8_t b) {
   Log(c);
   Append(b);
   if (b != kCarriageReturn) return;
-  const int kind = rx;
-  rx = kRxIdle;
+  const RxState kind = rx;
+  rx = RxState::Idle;
   CompleteSentence(kind);
 }
 
 // $X,12.5,A,-3.25,B,180.1,C*11 — yaw 12.5, pitch -3.25, roll 180.1;  #OK*04 — acknowledgement
-void CReceivePaths::CompleteSentence(int kind) {
+void CReceivePaths::CompleteSentence(RxState kind) {
   const std::span<const std::uint8_t> sentence(state_.rxFrame.bytes.data(), state_.rxFrame.count);
   if (!TextChecksumOk(sentence)) return;  // dropped silently, not counted
-  if (kind == kRxReply) {
+  if (kind == RxState::Reply) {
     ui_.Post(UiMessage::WM_COMMAND_DONE);
     return;
   }

@@ -24,15 +24,6 @@
 
 namespace orvane {
 
-// Values of AppState::rxState. For the receive paths 0, 1 and 5 all mean "waiting for the
-// start of a message"; the difference matters only to the send path.
-inline constexpr int kRxIdle = 0;
-inline constexpr int kRxAwaitingReply = 1;  // set by the send path after each transmission
-inline constexpr int kRxLengthByte = 2;     // 68 path: after the start byte
-inline constexpr int kRxBody = 3;           // 68 angle frame, or "$" data sentence
-inline constexpr int kRxReply = 4;          // 68 short reply, or "#" reply sentence
-inline constexpr int kRxTimedOut = 5;       // set by the reply timeout
-
 class CReceivePaths {
  public:
   /// `events` must outlive this object. UI thread only, like everything below.
@@ -59,7 +50,7 @@ class CReceivePaths {
   void StepText(std::uint8_t b);
   void CompleteAngleFrame();
   void CompleteShortReply();
-  void CompleteSentence(int kind);
+  void CompleteSentence(RxState kind);
   void AcceptReading(const AttitudeReading& reading);
   void ClearPending();
   void Append(std::uint8_t b);

@@ -14,7 +14,6 @@ enum class UiMessage : std::uint32_t {
   WM_TX_SEND = 1123,          // transmit the TxBuffer (wParam: const TxBuffer*)
   WM_COMMAND_DONE = 1124,     // the module acknowledged the pending command
   WM_MISCOUNT = 1125,         // a frame failed its check
-  WM_PENDING_COMMAND = 1127,  // wParam: CommandKind that now waits for an acknowledgement
   WM_RX_68 = 1653,            // wParam: const uint8_t* chunk, lParam: const RxChunkInfo*
   WM_RX_NMEA = 1654,          // same, while the text protocol is selected
 };

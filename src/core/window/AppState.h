@@ -3,6 +3,7 @@
 // a test) creates one and hands each part the record it works on — the whole of it only to
 // the windows.
 
+#include <cstdint>
 #include <string>
 
 #include "core/device/DeviceState.h"
@@ -12,11 +13,14 @@
 
 namespace orvane {
 
+/// The two pages of the main window, in the order of the page selector's halves.
+enum class PageMode : std::uint8_t { Chart, Model };
+
 /// The main window's own state.
 struct WindowState {
   int backgroundBitmap = 167;
-  int pageMode = 0;   // 0 chart page, 1 the model's page
-  int hoverHalf = 0;  // 0 left, 1 right half of the page selector
+  PageMode pageMode = PageMode::Chart;
+  PageMode hoverHalf = PageMode::Chart;  // the page whose half of the selector is under the mouse
   std::string dataFolder;  // where recordings go (the PATH setting)
 };
 

@@ -14,8 +14,6 @@ using namespace mainwnd;
 
 namespace {
 
-constexpr int kAnswerOutput = 0;
-constexpr int kAutoOutput = 1;
 
 /// A whole number as typed; nullopt when the text is not one.
 std::optional<int> TypedWhole(const std::string& text) {
@@ -38,9 +36,9 @@ bool CDeviceSettings::ApplyAddress() {
   return true;
 }
 
-void CDeviceSettings::ShowOutputMode(int mode) {
+void CDeviceSettings::ShowOutputMode(OutputMode mode) {
   ctx_.host.SetText(kOutputModeLabel,
-                    ctx_.strings.Load(mode == kAutoOutput ? IDS_AUTO_OUTPUT : IDS_ANSWER_OUTPUT) +
+                    ctx_.strings.Load(mode == OutputMode::Auto ? IDS_AUTO_OUTPUT : IDS_ANSWER_OUTPUT) +
                         ":");
 }
 
@@ -52,25 +50,30 @@ void CDeviceSettings::OnStartStop() {
   ctx_.host.Select(kFrequencyList, 0);
   if (s.pollingActive) {
     // Stop: the list and caption say auto output; the mode itself stays answer output.
-    ctx_.host.Select(kOutputModeList, kAutoOutput);
-    ShowOutputMode(kAutoOutput);
+    SelectOutputMode(OutputMode::Auto);
     ops_.StopPolling();
     return;
   }
-  ctx_.host.Select(kOutputModeList, kAnswerOutput);
-  ShowOutputMode(kAnswerOutput);
+  SelectOutputMode(OutputMode::Answer);
   ops_.StartPolling();
 }
 
-void CDeviceSettings::ChooseOutputMode(int entry) {
-  ctx_.host.Select(kOutputModeList, entry);
+void CDeviceSettings::SelectOutputMode(OutputMode mode) {
+  ctx_.host.Select(kOutputModeList, static_cast<int>(mode));
+  ShowOutputMode(mode);
+}
+
+void CDeviceSettings::ChooseOutputMode(OutputMode mode) {
+  ctx_.host.Select(kOutputModeList, static_cast<int>(mode));
   OnOutputModeChange();
 }
 
 void CDeviceSettings::OnOutputModeChange() {
-  const int mode = ctx_.host.Selected(kOutputModeList) == kAutoOutput ? kAutoOutput : kAnswerOutput;
+  const OutputMode mode = ctx_.host.Selected(kOutputModeList) == static_cast<int>(OutputMode::Auto)
+                               ? OutputMode::Auto
+                               : OutputMode::Answer;
   ShowOutputMode(mode);
-  ctx_.host.Select(kFrequencyList, mode);
+  ctx_.host.Select(kFrequencyList, static_cast<int>(mode));
   ops_.ChooseOutputMode(mode);
 }
 
@@ -84,11 +87,10 @@ void CDeviceSettings::OnBaudSet() { ShowRefusal(ops_.SetModuleBaud(ctx_.host.Sel
 
 void CDeviceSettings::OnFrequencySet() {
   AppState& s = ctx_.state;
-  if (s.outputMode == kAutoOutput) {
+  if (s.outputMode == OutputMode::Auto) {
     const Outcome outcome = ops_.SetOutputFrequency(ctx_.host.Selected(kFrequencyList));
     if (ShowRefusal(outcome) || !outcome.IsSent()) return;
-    ctx_.host.Select(kOutputModeList, kAutoOutput);
-    ShowOutputMode(kAutoOutput);
+    SelectOutputMode(OutputMode::Auto);
     return;
   }
   const std::string text = ctx_.host.Text(kFrequencyList);
@@ -96,8 +98,7 @@ void CDeviceSettings::OnFrequencySet() {
   const auto rate = text.empty() ? std::optional<double>(0.0) : ParseFiniteNumber(text);
   const Outcome outcome = ops_.SetPollingRate(rate);
   if (ShowRefusal(outcome) || !outcome.IsSent()) return;
-  ctx_.host.Select(kOutputModeList, kAnswerOutput);
-  ShowOutputMode(kAnswerOutput);
+  SelectOutputMode(OutputMode::Answer);
 }
 
 void CDeviceSettings::OnDeclinationSet() {

@@ -23,13 +23,15 @@ class CDeviceSettings {
   void OnFrequencySet();      // button 1034
   void OnDeclinationSet();    // button 1038
   /// Sets the mode list's entry and acts on it as the user's choice would.
-  void ChooseOutputMode(int entry);
+  void ChooseOutputMode(OutputMode mode);
 
   /// Reads the Addr box into the device address. False when it holds no address 0–255 (the
   /// user is told; the address stays as it was).
   bool ApplyAddress();
   /// The output-mode caption: "Answer-output:" or "Auto-output:".
-  void ShowOutputMode(int mode);
+  void ShowOutputMode(OutputMode mode);
+  /// The list entry and the caption, without telling the module.
+  void SelectOutputMode(OutputMode mode);
   /// A Set the module acknowledged: what the window shows of it.
   void OnCompleted(const CommandDone& done);
 

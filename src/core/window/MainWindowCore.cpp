@@ -137,11 +137,10 @@ void CMainWindowCore::ReopenFailed(const std::string& reason) {
 void CMainWindowCore::ProbeDone(const ProbeResult& result) {
   const AppState& s = ctx_.state;
   if (result.finding == ProbeResult::Finding::AutoOutput) {
-    ctx_.host.Select(kOutputModeList, 1);
-    settings_.ShowOutputMode(1);
+    settings_.SelectOutputMode(OutputMode::Auto);
     ctx_.host.SetText(kAddrBox, std::to_string(result.address));
   } else if (result.finding == ProbeResult::Finding::Answered) {
-    settings_.ShowOutputMode(0);
+    settings_.ShowOutputMode(OutputMode::Answer);
   }
   if (ctx_.settings) {
     ctx_.settings->WriteInt(settings::kCom.name, s.lineSettings.portNumber);

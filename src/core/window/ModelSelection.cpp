@@ -42,7 +42,7 @@ void CModelSelection::OnProtocolChange() {
   if (ModelInfoOf(s.deviceModel).otherProtocols) {
     if (entry == kTextProtocolEntry) {
       s.protocolKind = ProtocolKind::Text;
-      settings_.ChooseOutputMode(1);
+      settings_.ChooseOutputMode(OutputMode::Auto);
     } else {
       s.protocolKind = ProtocolKind::Frame68;
     }

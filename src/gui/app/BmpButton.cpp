@@ -24,10 +24,10 @@ QImage ScaledStrip(int id, QSize button) {
 
 }  // namespace
 
-int HalfUnder(int x, int width, int previous) {
+PageMode HalfUnder(int x, int width, PageMode previous) {
   // Halving rounded up: on a 275-pixel button x = 137 is the left half, 138 the right.
-  if (x < (width + 1) / 2) return 0;
-  if (x < width) return 1;
+  if (x < (width + 1) / 2) return PageMode::Chart;
+  if (x < width) return PageMode::Model;
   return previous;
 }
 
@@ -48,15 +48,14 @@ void CBmpButton::RefreshSelectorBitmaps() {
 }
 
 void CBmpButton::paintEvent(QPaintEvent*) {
-  if (state_.pageMode == 0) current_ = &page0_;
-  else if (state_.pageMode == 1) current_ = &page1_;
+  current_ = state_.pageMode == PageMode::Chart ? &page0_ : &page1_;
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
   p.drawImage(QPoint(0, 0), *current_);
   if (!isDown() && hover_) {
     // Multiplying by the mask (bitwise AND) darkens the hovered half slightly.
     p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-    p.drawImage(QPoint(0, 0), state_.hoverHalf == 0 ? leftMask_ : rightMask_);
+    p.drawImage(QPoint(0, 0), state_.hoverHalf == PageMode::Chart ? leftMask_ : rightMask_);
   }
 }
 

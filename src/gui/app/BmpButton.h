@@ -31,8 +31,8 @@ class CBmpButton final : public QPushButton {
   QImage leftMask_, page0_, rightMask_, page1_;
 };
 
-/// Which half of a button `width` pixels wide the point x lies over: 0 left, 1 right, or
-/// `previous` when x is beyond the button.
-int HalfUnder(int x, int width, int previous);
+/// Which half of a button `width` pixels wide the point x lies over: the left one is the
+/// chart's, the right one the model page's; `previous` when x is beyond the button.
+PageMode HalfUnder(int x, int width, PageMode previous);
 
 }  // namespace orvane

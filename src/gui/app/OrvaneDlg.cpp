@@ -207,12 +207,12 @@ void COrvaneDlg::ShowOnly(CPageWindow* shown) {
 }
 
 void COrvaneDlg::ShowPages() {
-  if (s_.state.pageMode == 0) {
+  if (s_.state.pageMode == PageMode::Chart) {
     toolbar_->show();
     chartPage_->show();
     chartPage_->StartRefresh();
     ShowOnly(nullptr);
-  } else if (s_.state.pageMode == 1) {
+  } else {
     toolbar_->hide();
     chartPage_->hide();
     chartPage_->StopRefresh();
@@ -240,11 +240,11 @@ void COrvaneDlg::SetDialHeading(double yaw) { dial_->SetHeading(yaw); }
 void COrvaneDlg::SetAlarmLamp(bool on) { lamp_->SetActive(on); }
 
 void COrvaneDlg::StartPageTimersOnOpen() {
-  if (s_.state.pageMode == 0) {
+  if (s_.state.pageMode == PageMode::Chart) {
     standardPage_->StopRefresh();
     samplingPage_->StopRefresh();
     chartPage_->StartRefresh();
-  } else if (s_.state.pageMode == 1) {
+  } else {
     chartPage_->StopRefresh();
     const bool sampling = IsSamplingModel(s_.state.deviceModel);
     CPageWindow* const standard = standardPage_;

@@ -20,36 +20,9 @@ namespace orvane {
 
 namespace {
 
-// 1, 2 or 5 times a power of ten, at least `raw`.
-double NiceStep(double raw) {
-  if (!(raw > 0) || !std::isfinite(raw)) return 1;
-  const double power = std::pow(10.0, std::floor(std::log10(raw)));
-  const double f = raw / power;
-  const double nice = f <= 1 ? 1 : f <= 2 ? 2 : f <= 5 ? 5 : 10;
-  return nice * power;
-}
-
-constexpr int kTicksWanted = 5;
 constexpr qreal kLegendRoomPx = 4000;
-// Data beyond this never widens an automatic axis further: the range arithmetic stays
-// finite and the axis keeps a handful of ticks whatever a sentence carried.
-constexpr double kRangeLimit = 1e9;
 
 }  // namespace
-
-AxisRange AutoRange(double lo, double hi, bool vertical) {
-  if (hi - lo < 1e-9) {
-    lo -= 1;
-    hi += 1;
-  } else if (vertical) {
-    const double pad = (hi - lo) * 0.05;
-    lo -= pad;
-    hi += pad;
-  }
-  const double tick = NiceStep((hi - lo) / kTicksWanted);
-  if (!vertical) return {lo, hi, tick};
-  return {std::floor(lo / tick) * tick, std::ceil(hi / tick) * tick, tick};
-}
 
 QFont ChartFont(const std::string& family, int tenths, bool italic, bool bold, bool underline) {
   QFont font(InstalledFamily(family));
@@ -301,7 +274,7 @@ void CChartControl::ApplyAutomaticRanges() {
     double hi = -std::numeric_limits<double>::infinity();
     void Add(double v) {
       if (!std::isfinite(v)) return;  // a stray NaN must not blank the chart
-      v = std::clamp(v, -kRangeLimit, kRangeLimit);
+      v = std::clamp(v, -kAxisRangeLimit, kAxisRangeLimit);
       lo = std::min(lo, v);
       hi = std::max(hi, v);
     }

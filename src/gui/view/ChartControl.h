@@ -11,22 +11,14 @@
 #include <map>
 #include <string>
 
+#include "core/view/AxisRange.h"
+
 class QLineSeries;
 class QValueAxis;
 
 namespace orvane {
 
 enum class ChartAxis { Bottom, Left };
-
-/// The range and tick spacing an automatic axis takes for data spanning lo … hi.
-struct AxisRange {
-  double min = 0, max = 0, tick = 1;
-  bool operator==(const AxisRange&) const = default;
-};
-/// Horizontal axes take the data range exactly; vertical axes add a small margin (a flat
-/// line gets ±1) and round outward to whole ticks, so a scrolling curve rarely moves them.
-/// lo ≤ hi, both finite and within ±1e9 (the control clamps data to that for the range).
-AxisRange AutoRange(double lo, double hi, bool vertical);
 
 /// `tenths` of a point at 96 dots per inch, on the installed face standing in for `family`.
 QFont ChartFont(const std::string& family, int tenths, bool italic = false, bool bold = false,

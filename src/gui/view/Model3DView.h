@@ -21,7 +21,7 @@
 
 #include "core/window/AppState.h"
 #include "gui/app/PageWindow.h"
-#include "gui/view/SceneMath.h"
+#include "core/view/SceneMath.h"
 
 class QOffscreenSurface;
 class QOpenGLContext;

@@ -75,7 +75,7 @@ class CPageRun {
   int SendOnce(const Outcome& outcome) {
     if (session_.ReportRefusal(outcome)) return kExitBadRequest;
     const CliState& s = session_.State();
-    session_.RunUntil([&] { return s.rxState != kRxAwaitingReply; }, Timeout());
+    session_.RunUntil([&] { return s.rxState != RxState::AwaitingReply; }, Timeout());
     return kExitDone;
   }
 

@@ -96,7 +96,7 @@ bool CCliSession::Configure() {
   }
   if (options_.textProtocol) {
     state_.protocolKind = ProtocolKind::Text;
-    settings_.ChooseOutputMode(1);  // the text protocol streams by itself
+    settings_.ChooseOutputMode(OutputMode::Auto);  // the text protocol streams by itself
   }
   if (BaudIndexOf(options_.baud) < 0) {
     err_ << "unsupported baud rate " << options_.baud << '\n';
@@ -136,7 +136,7 @@ bool CCliSession::WaitForSendPath() {
   const CliState& s = state_;
   return RunUntil(
       [&] {
-        return !s.portOpen || !s.pollingActive || s.rxState == kRxIdle || s.rxState == kRxTimedOut;
+        return !s.portOpen || !s.pollingActive || s.rxState == RxState::Idle || s.rxState == RxState::TimedOut;
       },
       options_.timeoutSeconds);
 }

@@ -19,7 +19,7 @@ class PagesWithMainWindowTest : public MainWindowFixture {
   /// One round of the polling thread with the send path free.
   std::vector<std::string> PollOnce() {
     link.writes.clear();
-    state.rxState = 0;
+    state.rxState = RxState::Idle;
     state.pollingActive = true;
     core.Poller().PollOnce();
     return WritesHex();

@@ -60,7 +60,7 @@ TEST(Rx68, AngleFrameInOneByteChunksInTheModelsOrder) {
     OneByteAtATime(h, HexBytes(kAngleFrame));
     EXPECT_EQ(OutcomeOf(h), c.expected) << "model " << c.model;
     EXPECT_EQ(h.state.trafficLog, kAngleFrameLog);
-    EXPECT_EQ(h.state.rxState, 0);
+    EXPECT_EQ(h.state.rxState, RxState::Idle);
   }
 }
 
@@ -90,7 +90,7 @@ TEST(Rx68, StatusByteOnlyForItsModels) {
     h.Rx68(c.frame);
     EXPECT_EQ(OutcomeOf(h), Outcome{}) << "model " << c.model;
     EXPECT_EQ(h.state.trafficLog, c.log);
-    EXPECT_EQ(h.state.rxState, 0);
+    EXPECT_EQ(h.state.rxState, RxState::Idle);
   }
 }
 
@@ -153,7 +153,7 @@ TEST(Rx68, ShortReplies) {
     EXPECT_EQ(h.messages, c.messages) << c.name;
     EXPECT_EQ(h.events.calls, c.events) << c.name;
     EXPECT_EQ(h.state.pending.load(), c.pendingAfter) << c.name;
-    EXPECT_EQ(h.state.rxState, 0) << c.name;
+    EXPECT_EQ(h.state.rxState, RxState::Idle) << c.name;
     EXPECT_EQ(h.paths.goodFrameCount + h.paths.missCount, 0) << c.name;
   }
 }
@@ -176,12 +176,12 @@ TEST(Rx68, LengthOutsideTheClassesAbandonsTheFrameAndEndsTheLine) {
 }
 
 TEST(Rx68, WaitingAndTimedOutStatesLookForTheStartByteLikeIdle) {
-  for (int rxState : {0, 1, 5}) {
+  for (RxState rxState : {RxState::Idle, RxState::AwaitingReply, RxState::TimedOut}) {
     ProtocolHarness h;
     h.state.rxState = rxState;
     h.Rx68(HexBytes("00 FF") + HexBytes(kAngleFrame));
-    EXPECT_EQ(h.paths.goodFrameCount, 1) << rxState;
-    EXPECT_EQ(h.state.trafficLog, kAngleFrameLog) << rxState;  // dropped bytes are not logged
+    EXPECT_EQ(h.paths.goodFrameCount, 1) << static_cast<int>(rxState);
+    EXPECT_EQ(h.state.trafficLog, kAngleFrameLog) << static_cast<int>(rxState);  // dropped bytes are not logged
   }
 }
 

@@ -39,7 +39,7 @@ TEST(RxText, WrongSumChangesNothingAndIsNotCounted) {
   EXPECT_EQ(h.state.displayTexts.roll, "0.000");
   EXPECT_EQ(h.paths.missCount, 0);
   EXPECT_TRUE(h.messages.empty());
-  EXPECT_EQ(h.state.rxState, 0);
+  EXPECT_EQ(h.state.rxState, RxState::Idle);
 }
 
 TEST(RxText, ReplySentenceAcknowledges) {
@@ -61,7 +61,7 @@ TEST(RxText, ReplySentenceAcknowledges) {
 
 TEST(RxText, BytesOutsideSentencesAreLoggedOnly) {
   ProtocolHarness h;
-  h.state.rxState = 5;
+  h.state.rxState = RxState::TimedOut;
   h.RxText(std::string_view("ok\r\n\0$X,1,2,3*44\r\n", 19));
   EXPECT_EQ(h.state.trafficLog, std::string_view("ok\r\n\0Rx: $X,1,2,3*44\r\n", 23));
   EXPECT_EQ(h.state.attitudeReading.yaw, 1.0);
@@ -72,12 +72,12 @@ TEST(RxText, BytesOutsideSentencesAreLoggedOnly) {
 TEST(RxText, StateTwoIgnoresSentencesUntilTheNextTransmission) {
   ProtocolHarness h;
   h.Rx68("\x68");
-  ASSERT_EQ(h.state.rxState, 2);
+  ASSERT_EQ(h.state.rxState, RxState::LengthByte);
   h.state.trafficLog.clear();
   h.RxText(kData);
   EXPECT_EQ(h.state.trafficLog, "");
   EXPECT_EQ(h.state.attitudeReading, AttitudeReading{});
-  h.state.rxState = 1;  // the send path transmitted
+  h.state.rxState = RxState::AwaitingReply;  // the send path transmitted
   h.RxText(kData);
   EXPECT_EQ(h.state.attitudeReading, Single(180.1f, -3.25f, 12.5f));
 }
@@ -87,7 +87,7 @@ TEST(RxText, OverlongSentenceIsDroppedSafely) {
   ProtocolHarness h;
   h.RxText("$X," + std::string(600, '9') + "*FF\r\n");
   EXPECT_EQ(h.state.attitudeReading, AttitudeReading{});
-  EXPECT_EQ(h.state.rxState, 0);
+  EXPECT_EQ(h.state.rxState, RxState::Idle);
   h.RxText(kData);
   EXPECT_EQ(h.state.attitudeReading, Single(180.1f, -3.25f, 12.5f));
 }

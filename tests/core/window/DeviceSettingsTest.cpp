@@ -55,7 +55,7 @@ TEST_F(DeviceSettingsTest, NothingIsSentAfterStopEvenWhatThePollerBuiltBefore) {
   TxBuffer query;
   query.length = 5;
   for (int i = 0; i < 5; ++i) query.bytes[i] = std::array<std::uint8_t, 5>{0x68, 4, 0, 4, 8}[i];
-  state.rxState = 0;
+  state.rxState = RxState::Idle;
   uimsg::SendTx(ui, query, staleTag);
   PollFor(Ms(1000));
   EXPECT_TRUE(link.writes.empty());
@@ -111,7 +111,7 @@ TEST_F(DeviceSettingsTest, SetButtonsSendWhatTheBoxSaysOrRefuseIt) {
   for (const SetCase& c : cases) {
     link.writes.clear();
     host.ClearPrompts();
-    state.rxState = 0;
+    state.rxState = RxState::Idle;
     host.SetText(c.box, c.text);
     core.OnClick(c.button);
     if (*c.sent) {
@@ -144,7 +144,7 @@ TEST_F(DeviceSettingsTest, FrequencySetInAnswerOutputSetsThePollingRate) {
     }
   }
   link.writes.clear();
-  state.outputMode = 1;  // auto output with nothing selected: no code 0xFF
+  state.outputMode = OutputMode::Auto;  // auto output with nothing selected: no code 0xFF
   host.Select(kFrequencyList, -1);
   core.OnClick(kFrequencySet);
   EXPECT_TRUE(link.writes.empty());
@@ -169,7 +169,7 @@ TEST_F(DeviceSettingsTest, ThePendingCommandIsRepeatedWithItsOwnValue) {
   // A setting that is not awaited stages another value; the pending address keeps its own.
   state.pendingValue = 4;
   link.writes.clear();
-  state.rxState = 0;
+  state.rxState = RxState::Idle;
   state.pollingActive = true;
   core.Poller().PollOnce();
   EXPECT_EQ(WritesHex(), std::vector<std::string>{"68 05 00 0F 07 1B"});

@@ -96,7 +96,7 @@ TEST_F(DeviceEndToEnd, TheProbeFindsAModuleThatSendsByItself) {
   Start(config);
   ASSERT_TRUE(RunUntil([&] { return !core->Device().IsProbing(); }));
   EXPECT_EQ(host.Selected(kOutputModeList), 1);
-  EXPECT_EQ(state.outputMode, 1);
+  EXPECT_EQ(state.outputMode, OutputMode::Auto);
   EXPECT_FALSE(state.pollingActive);
 }
 
