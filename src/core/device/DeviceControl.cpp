@@ -1,6 +1,8 @@
 #include "core/device/DeviceControl.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "core/protocol/Frame68.h"
 #include "core/protocol/ModelTable.h"
@@ -17,7 +19,14 @@ namespace {
 constexpr int TIMER_PROBE = 1;             // 500 ms, one-shot
 constexpr int TIMER_RX_TIMEOUT = 3;        // 300 ms, one-shot, after each transmission
 constexpr int TIMER_TEXT_FOLLOW_UP = 5;    // 500 ms, one-shot: "#F33.6=1" after a setting
+constexpr int TIMER_WAITING = 6;           // each second a command waits: repeat, or give up
+constexpr int TIMER_REOPEN = 7;            // one-shot: reopen once the follow-up is written
+constexpr int kAllTimers[] = {TIMER_PROBE, TIMER_RX_TIMEOUT, TIMER_TEXT_FOLLOW_UP, TIMER_WAITING,
+                              TIMER_REOPEN};
 constexpr int kProbePeriodMs = 500;
+constexpr int kRepeatPeriodMs = 1000;
+constexpr int kNoAnswerRepeats = 3;  // after 3 s without an acknowledgement it ends
+constexpr int kReopenAfterWriteMs = 100;  // the follow-up's 13 bytes take 27 ms at 4800 bit/s
 constexpr int kReplyTimeoutMs = 300;
 constexpr int kTextFollowUpMs = 500;
 constexpr int kPollPeriodAnswerMs = 100;
@@ -56,7 +65,7 @@ CDeviceControl::CDeviceControl(ExchangeState& exchange, DeviceState& device, CUi
 
 CDeviceControl::~CDeviceControl() {
   Shutdown();
-  for (int id : {TIMER_PROBE, TIMER_RX_TIMEOUT, TIMER_TEXT_FOLLOW_UP}) StopTimer(id);
+  for (int id : kAllTimers) StopTimer(id);
   ui_.SetHandler(nullptr);
 }
 
@@ -77,7 +86,10 @@ std::intptr_t CDeviceControl::HandleMessage(UiMessage msg, std::uintptr_t wParam
       return 0;
     }
     case UiMessage::WM_COMMAND_DONE:
-      OnCommandDone();
+      OnCommandDone(static_cast<std::uint8_t>(wParam));
+      return 0;
+    case UiMessage::WM_REPEAT_PENDING:
+      RepeatPending(lParam);
       return 0;
     case UiMessage::WM_MISCOUNT:
       events_.Miscount(receive_.missCount);
@@ -85,11 +97,13 @@ std::intptr_t CDeviceControl::HandleMessage(UiMessage msg, std::uintptr_t wParam
     case UiMessage::WM_RX_68: {
       const auto chunk = uimsg::UnpackChunk(wParam, lParam).bytes;
       receive_.OnRx68(chunk.data(), chunk.size());
+      SendQueued();
       return 1;
     }
     case UiMessage::WM_RX_NMEA: {
       const auto chunk = uimsg::UnpackChunk(wParam, lParam).bytes;
       receive_.OnRxText(chunk.data(), chunk.size());
+      SendQueued();
       return 1;
     }
   }
@@ -110,6 +124,9 @@ bool CDeviceControl::OpenPort(const LineSettings& line) {
 
 bool CDeviceControl::ReopenPort(const LineSettings& line) {
   device_.lineSettings = line;
+  clickQueue_.clear();
+  followUpsDue_.clear();
+  StopTimer(TIMER_TEXT_FOLLOW_UP);
   link_.Close();
   if (link_.Open(line)) {
     link_.StartReader();
@@ -125,11 +142,20 @@ void CDeviceControl::ClosePort() {
   receive_.ResetForPortClose();
   link_.Close();
   device_.portOpen = false;
+  // Nothing of this connection may reach the next one.
+  clickQueue_.clear();
+  followUpsDue_.clear();
+  reopenRateAfterFollowUp_ = 0;
+  for (int id : {TIMER_TEXT_FOLLOW_UP, TIMER_REOPEN}) StopTimer(id);
   SetPolling(false, kPollPeriodStoppedMs);
+  const PendingCommand pending = exchange_.pending.load();
+  StopWaiting();
+  if (pending.state != 0) events_.CommandFinished({pending.kind, pending.value, Completion::PortLost});
   events_.PortClosed();
 }
 
 void CDeviceControl::StartProbe(ProbeQuery query) {
+  receive_.foreignFrameCount = 0;
   if (query == ProbeQuery::Declination && Is68()) codec_.SendCommand68(kCmdQueryDeclination);
   if (query == ProbeQuery::Angles) codec_.SendCommand68(kCmdQueryAngles);
   StartTimer(TIMER_PROBE, kProbePeriodMs, &CDeviceControl::OnProbeTimer);
@@ -145,6 +171,12 @@ void CDeviceControl::OnProbeTimer() {
   result.address = exchange_.deviceAddress.load();
   if (receive_.goodFrameCount != 0) {
     // Angle frames arrived unasked: the module sends by itself, with our address.
+    result.finding = ProbeResult::Finding::AutoOutput;
+    device_.outputMode = OutputMode::Auto;
+  } else if (receive_.foreignFrameCount != 0) {
+    // Only frames of another address: a module that streams at an address nobody told us.
+    result.address = receive_.lastForeignAddress;
+    exchange_.deviceAddress = result.address;
     result.finding = ProbeResult::Finding::AutoOutput;
     device_.outputMode = OutputMode::Auto;
   } else if (receive_.declinationSeen) {
@@ -175,17 +207,48 @@ void CDeviceControl::SetPolling(bool run, int periodMs) {
     if (paused) poller_.Suspend();
     device_.pollingActive = false;
     if (paused) events_.PollingChanged(false);
+    SendQueued();  // nothing waits for a reply any more
   }
 }
 
 // ---- the send path and the waiting command
 
 void CDeviceControl::TransmitTxBuffer(const TxBuffer& buffer, std::intptr_t tag) {
-  ExchangeState& x = exchange_;
-  if (!device_.portOpen) return;
-  if (device_.pollingActive && x.rxState != RxState::Idle && x.rxState != RxState::TimedOut) return;
+  if (tag == 0) {
+    lastClickMessage_ = buffer;
+    SendInOrder(buffer);
+    return;
+  }
+  if (!device_.portOpen || SendPathBusy()) return;
   // Built by the polling thread before it was paused: nothing polls after Stop.
-  if (tag != 0 && (!device_.pollingActive || tag != poller_.Generation())) return;
+  if (!device_.pollingActive || tag != poller_.Generation()) return;
+  Transmit(buffer);
+}
+
+bool CDeviceControl::SendPathBusy() const {
+  const RxState rx = exchange_.rxState;
+  return device_.pollingActive && rx != RxState::Idle && rx != RxState::TimedOut;
+}
+
+void CDeviceControl::SendInOrder(const TxBuffer& buffer) {
+  if (!device_.portOpen) return;
+  if (SendPathBusy() || !clickQueue_.empty()) {
+    if (!QueueFull()) clickQueue_.push_back(buffer);
+    return;
+  }
+  Transmit(buffer);
+}
+
+void CDeviceControl::SendQueued() {
+  while (!clickQueue_.empty() && device_.portOpen && !SendPathBusy()) {
+    const TxBuffer next = clickQueue_.front();
+    clickQueue_.pop_front();
+    Transmit(next);
+  }
+}
+
+void CDeviceControl::Transmit(const TxBuffer& buffer) {
+  ExchangeState& x = exchange_;
   x.txBuffer = buffer;
   link_.RequestWrite(x.txBuffer.bytes.data(), x.txBuffer.length);
   AppendTxLine(x.trafficLog, x.txBuffer, x.protocolKind.load() == ProtocolKind::Text);
@@ -196,6 +259,7 @@ void CDeviceControl::TransmitTxBuffer(const TxBuffer& buffer, std::intptr_t tag)
 void CDeviceControl::OnReplyTimeout() {
   StopTimer(TIMER_RX_TIMEOUT);
   exchange_.rxState = RxState::TimedOut;
+  SendQueued();
 }
 
 void CDeviceControl::RecordPending(CommandKind kind, std::uint16_t value) {
@@ -204,26 +268,79 @@ void CDeviceControl::RecordPending(CommandKind kind, std::uint16_t value) {
   pending.state = kind == CommandKind::None ? 0 : 1;
   pending.value = value;
   exchange_.pending.store(pending);
+  if (kind == CommandKind::None) {
+    StopWaiting();
+    return;
+  }
+  pendingMessage_ = lastClickMessage_;
+  const bool frame68 = pendingMessage_.length > 3 && pendingMessage_.bytes[0] == kFrameStart;
+  pendingCommandByte_ = frame68 ? pendingMessage_.bytes[3] : 0;
+  pendingFollowUp_ = !frame68 && (kind == CommandKind::SetBaud || kind == CommandKind::SetInstallMode);
+  waitingSeconds_ = 0;
+  StartTimer(TIMER_WAITING, kRepeatPeriodMs, &CDeviceControl::OnWaitingTimer);
 }
+
+void CDeviceControl::RepeatPending(std::intptr_t tag) {
+  if (exchange_.pending.load().state == 0 || pendingMessage_.length == 0) return;
+  if (tag == 0) SendInOrder(pendingMessage_);
+  else TransmitTxBuffer(pendingMessage_, tag);
+  if (pendingFollowUp_) ScheduleTextFollowUp();
+}
+
+void CDeviceControl::OnWaitingTimer() {
+  const PendingCommand pending = exchange_.pending.load();
+  if (pending.state == 0) {  // a reply with a value cleared it
+    StopWaiting();
+    return;
+  }
+  if (++waitingSeconds_ >= kNoAnswerRepeats) {
+    StopWaiting();
+    exchange_.pending.store(PendingCommand{});
+    events_.CommandFinished({pending.kind, pending.value, Completion::NoAnswer});
+    return;
+  }
+  // While polling runs, the polling thread repeats it at its own pace.
+  if (!device_.pollingActive) RepeatPending(0);
+}
+
+void CDeviceControl::StopWaiting() { StopTimer(TIMER_WAITING); }
 
 void CDeviceControl::ScheduleTextFollowUp() {
-  StartTimer(TIMER_TEXT_FOLLOW_UP, kTextFollowUpMs, &CDeviceControl::OnTextFollowUp);
-}
-
-bool CDeviceControl::IsFollowUpDue() const {
-  return ui_.Loop().IsTimerRunning({this, TIMER_TEXT_FOLLOW_UP});
+  followUpsDue_.push_back(ui_.Loop().Clock().Now() + Ms(kTextFollowUpMs));
+  if (followUpsDue_.size() == 1)
+    StartTimer(TIMER_TEXT_FOLLOW_UP, kTextFollowUpMs, &CDeviceControl::OnTextFollowUp);
 }
 
 void CDeviceControl::OnTextFollowUp() {
   StopTimer(TIMER_TEXT_FOLLOW_UP);
+  if (followUpsDue_.empty()) return;
+  followUpsDue_.pop_front();
   const auto followUp = TextQueryCommand(CommandKind::TextCalFollowUp);
-  codec_.SendTextCommand(followUp->textTemplate, followUp->value);
+  TxBuffer message;
+  if (BuildTextCommand(message, followUp->textTemplate, followUp->value)) SendInOrder(message);
+  if (!followUpsDue_.empty()) {
+    const Ms wait = std::max(Ms(1), followUpsDue_.front() - ui_.Loop().Clock().Now());
+    ui_.Loop().StartTimer({this, TIMER_TEXT_FOLLOW_UP}, wait, [this] { OnTextFollowUp(); });
+  } else if (reopenRateAfterFollowUp_ != 0) {
+    StartTimer(TIMER_REOPEN, kReopenAfterWriteMs, &CDeviceControl::OnReopenTimer);
+  }
 }
 
-void CDeviceControl::OnCommandDone() {
+void CDeviceControl::OnReopenTimer() {
+  StopTimer(TIMER_REOPEN);
+  const int rate = std::exchange(reopenRateAfterFollowUp_, 0);
+  if (rate != 0) ReopenAtBaud(rate);
+}
+
+void CDeviceControl::OnCommandDone(std::uint8_t replyCommand) {
   const PendingCommand pending = exchange_.pending.load();
   CommandDone done;
   if (pending.state != 0) {
+    // An acknowledgement echoes the command byte with 0x80 added: one of another command
+    // (a late one, or another module's) completes nothing.
+    const auto expected = static_cast<std::uint8_t>(pendingCommandByte_ | 0x80);
+    if (replyCommand != 0 && pendingCommandByte_ != 0 && replyCommand != expected) return;
+    StopWaiting();
     done.kind = pending.kind;
     done.value = pending.value;
     exchange_.pending.store(PendingCommand{pending.kind, 0, pending.value});
@@ -255,9 +372,12 @@ void CDeviceControl::CompletePendingCommand(const PendingCommand& pending) {
       // The rate that was sent: a list index in the 68 protocol, units of 600 bit/s in text.
       if (const int rate = SentBaudRate(pending.value, exchange_.protocolKind.load()); rate > 0) {
         events_.BaudRateChanged(rate);
-        // Reopening stops the reader, which may be the very thread that delivered this
-        // acknowledgement and waits for it to be handled: reopen once that is done.
-        ui_.Loop().Post([this, rate] { ReopenAtBaud(rate); });
+        // A text baud change is confirmed by its follow-up, still at the old rate: reopen
+        // after it. Otherwise reopening stops the reader, which may be the very thread that
+        // delivered this acknowledgement and waits for it to be handled: reopen once that
+        // is done.
+        if (IsFollowUpDue()) reopenRateAfterFollowUp_ = rate;
+        else ui_.Loop().Post([this, rate] { ReopenAtBaud(rate); });
       }
       break;
     case CommandKind::SetAddress:

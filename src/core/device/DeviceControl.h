@@ -5,6 +5,7 @@
 // and reports to CDeviceEvents; the window and the command-line tool both run it.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "core/device/DeviceEvents.h"
@@ -63,15 +64,23 @@ class CDeviceControl final : private CReceiveEvents {
   void SetPolling(bool run, int periodMs);
 
   // The send path and the waiting command, for the operations.
-  /// WM_TX_SEND: transmits `buffer` unless the port is closed, a reply is awaited while
-  /// polling, or the message is a stale one of the polling thread (`tag` ≠ 0 from an
-  /// earlier running period).
+  /// WM_TX_SEND. A message of the polling thread (`tag` ≠ 0) is dropped while a reply is
+  /// awaited during polling and when it is stale (built in an earlier running period). Any
+  /// other message — built by a click — is never dropped while the port is open: it waits
+  /// in order behind the earlier ones until a reply or its timeout frees the send path.
   void TransmitTxBuffer(const TxBuffer& buffer, std::intptr_t tag);
-  /// `kind` now waits for an acknowledgement, with `value`. Published as one unit.
+  /// The clicks' queue is full: an operation refuses (Refusal::Busy) rather than lose one.
+  bool QueueFull() const { return clickQueue_.size() >= kClickQueueSize; }
+  std::size_t QueuedClicks() const { return clickQueue_.size(); }
+  /// `kind` now waits for an acknowledgement, with `value`; the message last sent for a
+  /// click is what gets repeated until then. Published as one unit.
   void RecordPending(CommandKind kind, std::uint16_t value);
-  /// Sends "#F33.6=1" 500 ms from now (after a text-protocol baud or installation setting).
+  /// Sends "#F33.6=1" 500 ms from now (after a text-protocol baud or installation setting);
+  /// each call sends one.
   void ScheduleTextFollowUp();
-  bool IsFollowUpDue() const;
+  bool IsFollowUpDue() const { return !followUpsDue_.empty(); }
+
+  static constexpr std::size_t kClickQueueSize = 16;
 
   CNMEA0183& Codec() { return codec_; }
   CReceivePaths& Receive() { return receive_; }
@@ -82,7 +91,19 @@ class CDeviceControl final : private CReceiveEvents {
 
  private:
   std::intptr_t HandleMessage(UiMessage msg, std::uintptr_t wParam, std::intptr_t lParam);
-  void OnCommandDone();
+  /// Transmits at once when the send path is free and nothing waits before it, else queues.
+  void SendInOrder(const TxBuffer& buffer);
+  /// Sends what the clicks' queue holds while the send path is free.
+  void SendQueued();
+  bool SendPathBusy() const;
+  void Transmit(const TxBuffer& buffer);
+  /// The waiting command again, exactly as it was sent (and its follow-up in text).
+  void RepeatPending(std::intptr_t tag);
+  /// Each second a command waits: repeats it while nothing polls; gives up after 3 s.
+  void OnWaitingTimer();
+  void StopWaiting();
+  void OnReopenTimer();
+  void OnCommandDone(std::uint8_t replyCommand);
   void CompletePendingCommand(const PendingCommand& pending);
   void OnProbeTimer();
   void StartTimer(int id, int periodMs, void (CDeviceControl::*onTick)());
@@ -105,6 +126,15 @@ class CDeviceControl final : private CReceiveEvents {
   CPollingThread poller_;
   CNMEA0183 codec_;
   bool shutDown_ = false;
+
+  std::deque<TxBuffer> clickQueue_;
+  TxBuffer lastClickMessage_;              // what the last click handed over
+  TxBuffer pendingMessage_;                // what the waiting command was sent as
+  std::uint8_t pendingCommandByte_ = 0;    // its 68 command byte; 0 when sent as text
+  bool pendingFollowUp_ = false;           // a text setting that "#F33.6=1" follows
+  int waitingSeconds_ = 0;
+  std::deque<Ms> followUpsDue_;
+  int reopenRateAfterFollowUp_ = 0;        // a text baud change waits for its follow-up
 };
 
 }  // namespace orvane

@@ -19,6 +19,7 @@ enum class Refusal {
   BadPollingRate,       // 0–1000 Hz
   BadDeclination,       // -99.9–99.9 degrees
   BadThreshold,         // a typed threshold: 0–255
+  Busy,                 // too many clicks wait for the send path already
 };
 
 struct Outcome {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/protocol/CommandTable.h"
-#include "core/protocol/Frame68.h"
 #include "core/protocol/ModelTable.h"
 #include "core/protocol/TextCodec.h"
 
@@ -15,13 +14,15 @@ constexpr double kMaxThresholdValue = 255;
 constexpr int kWorkModes = 3;
 }  // namespace
 
-bool CPageOperations::Possible(PageCommand command) const {
-  return control_.Device().portOpen &&
-         SendsIn(command, control_.Exchange().protocolKind.load());
+std::optional<Outcome> CPageOperations::Blocked(PageCommand command) const {
+  if (!control_.Device().portOpen || !SendsIn(command, control_.Exchange().protocolKind.load()))
+    return Outcome::NotPossible();
+  if (control_.QueueFull()) return Outcome::Refused(Refusal::Busy);
+  return std::nullopt;
 }
 
 Outcome CPageOperations::SendAwaited(PageCommand command, CommandKind kind) {
-  if (!Possible(command)) return Outcome::NotPossible();
+  if (const auto blocked = Blocked(command)) return *blocked;
   CNMEA0183& codec = control_.Codec();
   const bool sent = control_.Is68() ? codec.SendQueryCommand(kind) : codec.SendTextQueryCommand(kind);
   if (!sent) return Outcome::NotPossible();
@@ -29,11 +30,10 @@ Outcome CPageOperations::SendAwaited(PageCommand command, CommandKind kind) {
   return Outcome::Sent();
 }
 
-Outcome CPageOperations::SendOnce(PageCommand command, std::uint8_t commandByte,
-                                  std::uint8_t data) {
-  if (!Possible(command)) return Outcome::NotPossible();
+Outcome CPageOperations::SendOnce(PageCommand command, CommandKind kind, std::uint16_t value) {
+  if (const auto blocked = Blocked(command)) return *blocked;
   // Sent once and never awaited, so a command still waiting keeps its record.
-  control_.Codec().SendCommand68Data(commandByte, &data, 1);
+  control_.Codec().SendSetCommand(kind, value);
   return Outcome::Sent();
 }
 
@@ -43,7 +43,8 @@ Outcome CPageOperations::QueryDeclination() {
 
 Outcome CPageOperations::SetThreshold(int entry) {
   if (entry < 0 || entry >= kThresholdEntries) return Outcome::NotPossible();
-  return SendOnce(PageCommand::SetThreshold, kCmdSetThreshold, static_cast<std::uint8_t>(entry));
+  return SendOnce(PageCommand::SetThreshold, CommandKind::SetThreshold,
+                  static_cast<std::uint16_t>(entry));
 }
 
 Refusal CPageOperations::CheckThresholdValue(std::optional<double> value) {
@@ -56,17 +57,16 @@ Outcome CPageOperations::SetThresholdValue(std::optional<double> value) {
   if (const Refusal why = CheckThresholdValue(value); why != Refusal::None)
     return Outcome::Refused(why);
   // Taken in single precision and truncated toward zero: 12.7 gives 12.
-  const auto byte = static_cast<std::uint8_t>(static_cast<int>(static_cast<float>(*value)));
-  return SendOnce(PageCommand::SetThreshold, kCmdSetThreshold, byte);
+  const auto whole = static_cast<std::uint16_t>(static_cast<int>(static_cast<float>(*value)));
+  return SendOnce(PageCommand::SetThreshold, CommandKind::SetThreshold, whole);
 }
 
 Outcome CPageOperations::SetInstallMode(int entry) {
   if (entry < 0) return Outcome::NotPossible();
-  if (!Possible(PageCommand::SetInstallMode)) return Outcome::NotPossible();
+  if (const auto blocked = Blocked(PageCommand::SetInstallMode)) return *blocked;
   const auto value = static_cast<std::uint16_t>(entry);
   if (control_.Is68()) {
-    const auto byte = static_cast<std::uint8_t>(entry);
-    control_.Codec().SendCommand68Data(kCmdSetInstallMode, &byte, 1);
+    control_.Codec().SendSetCommand(CommandKind::SetInstallMode, value);
   } else {
     // The template has no "=": only its checksum is recomputed. The module wants "#F33.6=1"
     // half a second later.
@@ -81,8 +81,8 @@ Outcome CPageOperations::SetInstallMode(int entry) {
 Outcome CPageOperations::QueryInstallMode() {
   // 0x41 queries the installation mode only on the sampling models; others calibrate.
   if (!IsSamplingModel(control_.Exchange().deviceModel.load())) return Outcome::NotPossible();
-  if (!Possible(PageCommand::QueryInstallMode)) return Outcome::NotPossible();
-  control_.Codec().SendCommand68(kCmdQueryInstallMode);
+  if (const auto blocked = Blocked(PageCommand::QueryInstallMode)) return *blocked;
+  control_.Codec().SendQueryCommand(CommandKind::QueryInstallMode);
   control_.RecordPending(CommandKind::QueryInstallMode, 0);
   return Outcome::Sent();
 }
@@ -108,21 +108,22 @@ Outcome CPageOperations::StopCalibration() {
 }
 
 Outcome CPageOperations::SetCalibrationMode(bool automatic) {
-  if (!Possible(PageCommand::SetCalibrationMode)) return Outcome::NotPossible();
+  if (const auto blocked = Blocked(PageCommand::SetCalibrationMode)) return *blocked;
   // Sent as a 68 frame whatever the protocol, and never awaited.
-  control_.Codec().SendCommand68(automatic ? kCmdCalModeAutomatic : kCmdCalModeManual);
+  control_.Codec().SendSetCommand(CommandKind::SetCalMode, automatic ? 1 : 0);
   return Outcome::Sent();
 }
 
 Outcome CPageOperations::TakeSample() {
-  if (!Possible(PageCommand::TakeSample)) return Outcome::NotPossible();
-  control_.Codec().SendCommand68(kCmdTakeSample);
+  if (const auto blocked = Blocked(PageCommand::TakeSample)) return *blocked;
+  control_.Codec().SendQueryCommand(CommandKind::TakeSample);
   return Outcome::Sent();
 }
 
 Outcome CPageOperations::SetWorkMode(int mode) {
   if (mode < 0 || mode >= kWorkModes) return Outcome::NotPossible();
-  return SendOnce(PageCommand::SetWorkMode, kCmdSetWorkMode, static_cast<std::uint8_t>(mode));
+  return SendOnce(PageCommand::SetWorkMode, CommandKind::SetWorkMode,
+                  static_cast<std::uint16_t>(mode));
 }
 
 }  // namespace orvane

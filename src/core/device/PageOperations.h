@@ -41,12 +41,13 @@ class CPageOperations {
   Outcome SetWorkMode(int mode);
 
  private:
-  /// Not possible while the port is closed or when `command` sends nothing in the protocol.
-  bool Possible(PageCommand command) const;
+  /// Not possible while the port is closed or when `command` sends nothing in the protocol;
+  /// refused while the clicks' queue is full. Nothing when it can go out.
+  std::optional<Outcome> Blocked(PageCommand command) const;
   /// A command whose fixed 68 frame or text command waits for an acknowledgement.
   Outcome SendAwaited(PageCommand command, CommandKind kind);
-  /// A 68 frame with one data byte that nothing acknowledges.
-  Outcome SendOnce(PageCommand command, std::uint8_t commandByte, std::uint8_t data);
+  /// The 68 frame of a set kind that nothing acknowledges.
+  Outcome SendOnce(PageCommand command, CommandKind kind, std::uint16_t value);
 
   CDeviceControl& control_;
 };

@@ -1,6 +1,5 @@
 #include "core/device/PollingThread.h"
 
-#include "core/protocol/CommandTable.h"
 #include "core/protocol/Frame68.h"
 
 namespace orvane {
@@ -22,8 +21,10 @@ void CPollingThread::Resume() {
   {
     std::lock_guard lock(mutex_);
     suspended_ = false;
+    ++generation_;  // a fresh round: cut short a sleep begun before a quick Suspend
   }
   cv_.notify_all();
+  clock_.Wake();
 }
 
 void CPollingThread::Suspend() {
@@ -53,9 +54,8 @@ void CPollingThread::PollOnce() {
   codec_.SetHandOverTag(generation_);
   const PendingCommand pending = exchange_.pending.load();
   if (pending.state != 0) {
-    if (pending.kind == CommandKind::None) return;
-    if (IsQueryKind(pending.kind)) codec_.SendQueryCommand(pending.kind);
-    else codec_.SendSetCommand(pending.kind, pending.value);
+    // The device control repeats it exactly as it was sent.
+    ui_.Send(UiMessage::WM_REPEAT_PENDING, 0, generation_);
   } else if (exchange_.protocolKind.load() == ProtocolKind::Frame68) {
     codec_.SendCommand68(kCmdQueryAngles);
   }
@@ -68,8 +68,8 @@ void CPollingThread::Run() {
       cv_.wait(lock, [this] { return stop_ || !suspended_; });
       if (stop_) break;
     }
-    PollOnce();
     const std::intptr_t generation = generation_;
+    PollOnce();
     clock_.SleepFor(Ms(device_.pollPeriodMs.load()),
                     [&] { return stop_.load() || generation_.load() != generation; });
   }

@@ -1,6 +1,6 @@
 #pragma once
-// The polling thread: while running it sends, once per polling period, the pending command
-// again or — with nothing pending in the 68 protocol — the angle query. It is paused and
+// The polling thread: while running it has, once per polling period, the pending command
+// repeated or — with nothing pending in the 68 protocol — sends the angle query. It is paused and
 // resumed only between two sends. Each running period has a generation number that tags
 // the messages it builds, so the send path can drop a message built before a pause.
 

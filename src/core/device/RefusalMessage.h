@@ -1,5 +1,6 @@
 #pragma once
-// The box that tells the user why a value was refused: the one text of each refusal.
+// The boxes of the device layer: why a value was refused (the one text of each refusal), and
+// which command the module never acknowledged.
 
 #include <string>
 #include <string_view>
@@ -19,5 +20,7 @@ struct RefusalMessage {
 /// The text, caption and icon of `why` in `language`. Texts that have one language only keep
 /// it in both.
 RefusalMessage RefusalMessageOf(Refusal why, Language language);
+/// The box that says the module did not acknowledge `kind` in time.
+RefusalMessage NoAnswerMessageOf(CommandKind kind, Language language);
 
 }  // namespace orvane

@@ -1,5 +1,7 @@
 #include "core/device/SettingOperations.h"
 
+#include <algorithm>
+
 #include "core/device/ModuleBaud.h"
 #include "core/protocol/Frame68.h"
 #include "core/protocol/TextCodec.h"
@@ -10,15 +12,17 @@ namespace {
 
 constexpr int kPollPeriodAnswerMs = 100;
 constexpr int kPollPeriodStoppedMs = 1000;
+constexpr double kMaxPollPeriodMs = 3'600'000;
 
 }  // namespace
 
 Outcome CSettingOperations::StartPolling() {
   DeviceState& d = control_.Device();
   if (!d.portOpen || !control_.Is68()) return Outcome::NotPossible();
+  if (control_.QueueFull()) return Outcome::Refused(Refusal::Busy);
   d.outputMode = OutputMode::Answer;
-  const std::uint8_t answerOutput = 0;
-  control_.Codec().SendCommand68Data(kCmdSetFrequency, &answerOutput, 1);
+  const std::uint16_t answerOutput = 0;
+  control_.Codec().SendSetCommand(CommandKind::SetFrequency, answerOutput);
   control_.RecordPending(CommandKind::SetFrequency, answerOutput);
   control_.SetPolling(true, kPollPeriodAnswerMs);
   return Outcome::Sent();
@@ -33,14 +37,15 @@ Outcome CSettingOperations::StopPolling() {
 }
 
 Outcome CSettingOperations::ChooseOutputMode(OutputMode mode) {
+  if (control_.Device().portOpen && control_.QueueFull()) return Outcome::Refused(Refusal::Busy);
   const bool autoOutput = mode == OutputMode::Auto;
-  const std::uint8_t code = autoOutput ? 1 : 0;
+  const std::uint16_t code = autoOutput ? 1 : 0;
   control_.Device().outputMode = mode;
   if (autoOutput) control_.SetPolling(false, kPollPeriodStoppedMs);
   // The frame goes out in either protocol.
   const bool open = control_.Device().portOpen;
   if (open) {
-    control_.Codec().SendCommand68Data(kCmdSetFrequency, &code, 1);
+    control_.Codec().SendSetCommand(CommandKind::SetFrequency, code);
     control_.RecordPending(CommandKind::SetFrequency, code);
   }
   if (!autoOutput) control_.SetPolling(true, kPollPeriodAnswerMs);
@@ -57,9 +62,10 @@ Outcome CSettingOperations::SetModuleAddress(std::optional<int> address) {
     return Outcome::Refused(why);
   // The text protocol has no address command.
   if (!control_.Device().portOpen || !control_.Is68()) return Outcome::NotPossible();
-  const auto byte = static_cast<std::uint8_t>(*address);
-  control_.Codec().SendCommand68Data(kCmdSetAddress, &byte, 1);
-  control_.RecordPending(CommandKind::SetAddress, byte);
+  if (control_.QueueFull()) return Outcome::Refused(Refusal::Busy);
+  const auto address16 = static_cast<std::uint16_t>(*address);
+  control_.Codec().SendSetCommand(CommandKind::SetAddress, address16);
+  control_.RecordPending(CommandKind::SetAddress, address16);
   return Outcome::Sent();
 }
 
@@ -74,10 +80,11 @@ Outcome CSettingOperations::SetModuleBaud(int index) {
   if (const Refusal why = CheckModuleBaud(index, protocol); why != Refusal::None)
     return Outcome::Refused(why);
   if (!control_.Device().portOpen) return Outcome::NotPossible();
+  if (control_.QueueFull()) return Outcome::Refused(Refusal::Busy);
   if (protocol == ProtocolKind::Frame68) {
-    const auto byte = static_cast<std::uint8_t>(index);
-    control_.Codec().SendCommand68Data(kCmdSetBaud, &byte, 1);
-    control_.RecordPending(CommandKind::SetBaud, byte);
+    const auto entry = static_cast<std::uint16_t>(index);
+    control_.Codec().SendSetCommand(CommandKind::SetBaud, entry);
+    control_.RecordPending(CommandKind::SetBaud, entry);
   } else {
     const int units = *TextBaudUnits(index);
     control_.Codec().SendTextCommand(kTextSetBaud, TextValueOfNumber(units));
@@ -89,11 +96,12 @@ Outcome CSettingOperations::SetModuleBaud(int index) {
 
 Outcome CSettingOperations::SetOutputFrequency(int index) {
   if (!control_.Device().portOpen) return Outcome::NotPossible();
+  if (control_.QueueFull()) return Outcome::Refused(Refusal::Busy);
   if (index < 0) return Outcome::Refused(Refusal::NoFrequencyChosen);
   if (control_.Is68()) {
-    const auto byte = static_cast<std::uint8_t>(index);
-    control_.Codec().SendCommand68Data(kCmdSetFrequency, &byte, 1);
-    control_.RecordPending(CommandKind::SetFrequency, byte);
+    const auto entry = static_cast<std::uint16_t>(index);
+    control_.Codec().SendSetCommand(CommandKind::SetFrequency, entry);
+    control_.RecordPending(CommandKind::SetFrequency, entry);
   } else {
     control_.Codec().SendTextCommand(kTextSetFrequency, TextValueOfNumber(index));
     control_.RecordPending(CommandKind::SetTextFrequency, static_cast<std::uint16_t>(index));
@@ -111,7 +119,8 @@ Outcome CSettingOperations::SetPollingRate(std::optional<double> hz) {
   if (!control_.Device().portOpen || !control_.Is68()) return Outcome::NotPossible();
   if (const Refusal why = CheckPollingRate(hz); why != Refusal::None) return Outcome::Refused(why);
   if (*hz == 0) control_.SetPolling(false, kPollPeriodStoppedMs);
-  else control_.SetPolling(true, static_cast<int>(1000 / *hz));
+  // A tiny rate such as 1e-9 Hz polls once an hour, not at a period that overflows.
+  else control_.SetPolling(true, static_cast<int>(std::min(1000 / *hz, kMaxPollPeriodMs)));
   control_.Device().outputMode = OutputMode::Answer;
   return Outcome::Sent();
 }
@@ -126,10 +135,9 @@ Outcome CSettingOperations::SetDeclination(std::optional<double> degrees) {
     return Outcome::Refused(why);
   // The text protocol has no declination command.
   if (!control_.Device().portOpen || !control_.Is68()) return Outcome::NotPossible();
+  if (control_.QueueFull()) return Outcome::Refused(Refusal::Busy);
   const std::uint16_t packed = *EncodeBcdDeclination(static_cast<float>(*degrees));
-  const std::uint8_t data[2] = {static_cast<std::uint8_t>(packed >> 8),
-                                static_cast<std::uint8_t>(packed & 0xFF)};
-  control_.Codec().SendCommand68Data(kCmdSetDeclination, data, 2);
+  control_.Codec().SendSetCommand(CommandKind::SetDeclination, packed);
   control_.RecordPending(CommandKind::SetDeclination, packed);
   return Outcome::Sent();
 }

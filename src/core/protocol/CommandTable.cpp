@@ -17,12 +17,6 @@ std::uint8_t High(std::uint16_t value) { return static_cast<std::uint8_t>(value 
 
 }  // namespace
 
-bool IsQueryKind(CommandKind kind) {
-  const int k = static_cast<int>(kind);
-  return (k >= 2 && k <= 11) || kind == CommandKind::TakeSample ||
-         kind == CommandKind::RestoreFactory;
-}
-
 std::optional<Frame68Request> QueryFrame(CommandKind kind, DeviceModel model) {
   const ModelInfo& info = ModelInfoOf(model);
   const bool sampling = IsSamplingModel(model);

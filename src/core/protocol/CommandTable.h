@@ -1,6 +1,6 @@
 #pragma once
-// Which 68 frame a CommandKind stands for. The same mapping serves the pages' buttons, the
-// main window's Set buttons and the polling thread's repetition of a pending command.
+// Which 68 frame a CommandKind stands for: the one mapping behind the device operations
+// (the pages' buttons and the main window's Set buttons).
 
 #include <array>
 #include <cstdint>
@@ -29,9 +29,5 @@ std::optional<Frame68Request> QueryFrame(CommandKind kind, DeviceModel model);
 /// low byte for the declination). Empty for kinds without a 68 frame (13, 22) and for
 /// query kinds.
 std::optional<Frame68Request> SetFrame(CommandKind kind, std::uint16_t value);
-
-/// The kinds the polling thread repeats through QueryFrame; every other kind is repeated
-/// through SetFrame with the pending value.
-bool IsQueryKind(CommandKind kind);
 
 }  // namespace orvane

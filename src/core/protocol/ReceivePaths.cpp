@@ -1,6 +1,7 @@
 #include "core/protocol/ReceivePaths.h"
 
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "core/protocol/Frame68.h"
@@ -55,6 +56,7 @@ void CReceivePaths::OnRxText(const std::uint8_t* bytes, std::size_t count) {
 void CReceivePaths::ResetForPortClose() {
   missCount = 0;
   goodFrameCount = 0;
+  foreignFrameCount = 0;
   declinationSeen = false;
 }
 
@@ -143,6 +145,7 @@ void CReceivePaths::CompleteAngleFrame() {
   // on scanning, so a frame of ours later in the same chunk is not lost.
   if (frame[2] != state_.deviceAddress.load()) {
     lastForeignAddress = frame[2];
+    ++foreignFrameCount;
     return;
   }
   if (Checksum68(&frame[1], frame.size() - 2) != frame.back()) {
@@ -172,7 +175,7 @@ void CReceivePaths::CompleteShortReply() {
     case kLengthStatus: {
       const std::uint8_t value = frame[4];
       if (value == 0) {
-        ui_.Post(UiMessage::WM_COMMAND_DONE);
+        ui_.Post(UiMessage::WM_COMMAND_DONE, frame[3]);
       } else if (state_.pending.load().kind == CommandKind::QueryInstallMode) {
         FlushLog();
         events_.InstallModeReported(1);
@@ -197,7 +200,7 @@ void CReceivePaths::CompleteShortReply() {
     }
     default:  // acknowledgement, with or without data: complete it before the next byte
       FlushLog();
-      ui_.Send(UiMessage::WM_COMMAND_DONE);
+      ui_.Send(UiMessage::WM_COMMAND_DONE, frame[3]);
       return;
   }
 }
@@ -235,6 +238,12 @@ void CReceivePaths::CompleteSentence(RxState kind) {
     return;
   }
   const TextAngles angles = ParseDataSentence(sentence);
+  if (!std::isfinite(angles.roll) || !std::isfinite(angles.pitch) || !std::isfinite(angles.yaw)) {
+    // "nan" or "inf" read as a number: a bad sentence, not a reading.
+    ++missCount;
+    ui_.Post(UiMessage::WM_MISCOUNT);
+    return;
+  }
   AcceptReading(AttitudeReading{angles.roll, angles.pitch, angles.yaw});
 }
 

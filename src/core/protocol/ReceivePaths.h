@@ -9,7 +9,7 @@
 // Effects: the reading (attitudeReading and the display texts, then ReadingAccepted), the
 // traffic log, WM_MISCOUNT (posted) for an angle frame with a bad sum, WM_COMMAND_DONE
 // (posted for a status reply 0 and a "#" reply; sent synchronously for 4- and 8-length
-// replies, so the completion runs before the rest of the chunk) and the pending command
+// replies, so the completion runs before the rest of the chunk; wParam the reply's command byte) and the pending command
 // cleared by the replies that carry a value. Whenever a call leaves this class (a message
 // sent, an event) and when a chunk is done, state.trafficLog holds everything received so far.
 
@@ -43,6 +43,7 @@ class CReceivePaths {
   int missCount = 0;                    // angle frames with a bad sum since the port was closed
   int goodFrameCount = 0;               // accepted 68 angle frames since the rate display
   std::uint8_t lastForeignAddress = 0;  // address of the last angle frame not addressed to us
+  int foreignFrameCount = 0;            // angle frames not addressed to us since the probe began
   bool declinationSeen = false;         // a declination reply arrived since the port was closed
 
  private:

@@ -12,8 +12,9 @@ namespace orvane {
 /// Messages sent or posted to the main window. The numbers are those of the Windows design.
 enum class UiMessage : std::uint32_t {
   WM_TX_SEND = 1123,          // transmit the TxBuffer (wParam: const TxBuffer*)
-  WM_COMMAND_DONE = 1124,     // the module acknowledged the pending command
+  WM_COMMAND_DONE = 1124,     // an acknowledgement (wParam: its 68 command byte, 0 for text)
   WM_MISCOUNT = 1125,         // a frame failed its check
+  WM_REPEAT_PENDING = 1126,   // the polling thread's turn to repeat the waiting command (lParam: tag)
   WM_RX_68 = 1653,            // wParam: const uint8_t* chunk, lParam: const RxChunkInfo*
   WM_RX_NMEA = 1654,          // same, while the text protocol is selected
 };

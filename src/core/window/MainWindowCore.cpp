@@ -1,5 +1,6 @@
 #include "core/window/MainWindowCore.h"
 
+#include "core/device/RefusalMessage.h"
 #include "core/settings/IniFile.h"
 #include "core/window/LoadSettings.h"
 #include "core/window/MainWindowIds.h"
@@ -164,8 +165,13 @@ void CMainWindowCore::BaudRateChanged(int baudRate) {
 }
 
 void CMainWindowCore::CommandFinished(const CommandDone& done) {
-  settings_.OnCompleted(done);
+  if (done.completion == Completion::NoAnswer) {
+    const RefusalMessage box = NoAnswerMessageOf(done.kind, ctx_.state.languageIndex);
+    ctx_.ui.Loop().Post([this, box] { ctx_.host.Prompt(box.text, box.caption, box.icon); });
+    return;
+  }
   if (done.completion != Completion::Acknowledged) return;
+  settings_.OnCompleted(done);
   const std::string text = ctx_.strings.Load(IDS_SUCCESS);
   // The acknowledgement may arrive inside the reader's hand-over of a chunk: the modal box
   // waits until that hand-over is done, so the reader is never held by an open box.

@@ -49,14 +49,10 @@ int OpenAndProbe(CCliSession& s) {
   return kExitDone;
 }
 
-/// Opens the port, waits for the probe and for the send path to take a message, then runs
-/// `operation` and waits for its acknowledgement.
+/// Opens the port, waits for the probe, then runs `operation` and waits for its
+/// acknowledgement.
 int SetAndWait(CCliSession& s, const std::function<Outcome()>& operation) {
   if (const int status = OpenAndProbe(s); status != kExitDone) return status;
-  if (!s.WaitForSendPath()) {
-    s.Err() << "the port stayed busy\n";
-    return kExitNoAnswer;
-  }
   return s.WaitForAcknowledgement(operation());
 }
 
@@ -155,15 +151,16 @@ int Watch(const CliOptions& o, std::ostream& out, std::ostream& err) {
 int Probe(const CliOptions& o, std::ostream& out, std::ostream& err) {
   CCliSession session(o, out, err);
   if (const int status = OpenAndProbe(session); status != kExitDone) return status;
-  const int address = session.State().deviceAddress.load();
-  if (session.ReadingsSeen() > 0) {
-    // Readings arrived unasked.
-    out << "mode=auto address=" << address << '\n';
-    return kExitDone;
-  }
-  if (session.Device().Receive().declinationSeen) {
-    out << "mode=answer address=" << address << '\n';
-    return kExitDone;
+  const ProbeResult& probe = session.Probe();
+  const int address = probe.address;
+  switch (probe.finding) {
+    case ProbeResult::Finding::AutoOutput:  // readings arrived unasked
+      out << "mode=auto address=" << address << '\n';
+      return kExitDone;
+    case ProbeResult::Finding::Answered:
+      out << "mode=answer address=" << address << '\n';
+      return kExitDone;
+    case ProbeResult::Finding::Silent: break;
   }
   err << "the module did not answer\n";
   return kExitNoAnswer;

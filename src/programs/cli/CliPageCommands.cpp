@@ -56,26 +56,23 @@ class CPageRun {
     return std::nullopt;
   }
 
-  /// Opens the port, waits for the probe and then for the send path to take a message, so
-  /// that what is sent next leaves at once. Nullopt, or the exit status of a failure.
+  /// Opens the port and waits for the probe. Nullopt, or the exit status of a failure.
   std::optional<int> Open() {
     if (!session_.Open()) return kExitPortFailed;
     session_.WaitForProbe();
-    const bool free = session_.WaitForSendPath();
     if (!session_.State().portOpen) return kExitPortFailed;
-    if (!free) {
-      session_.Err() << "the port stayed busy\n";
-      return kExitNoAnswer;
-    }
     return std::nullopt;
   }
 
-  /// Sends a command that is not awaited and runs until it has left: until its reply or the
-  /// reply timeout, so closing the port cannot cut the write short.
+  /// Sends a command that is not awaited and runs until it has left: out of the clicks'
+  /// queue and past its reply or the reply timeout, so closing the port cannot cut it short.
   int SendOnce(const Outcome& outcome) {
     if (session_.ReportRefusal(outcome)) return kExitBadRequest;
     const CliState& s = session_.State();
-    session_.RunUntil([&] { return s.rxState != RxState::AwaitingReply; }, Timeout());
+    const CDeviceControl& device = session_.Device();
+    session_.RunUntil(
+        [&] { return device.QueuedClicks() == 0 && s.rxState != RxState::AwaitingReply; },
+        Timeout());
     return kExitDone;
   }
 

@@ -58,7 +58,6 @@ void CCliSession::PrintTraffic() {
 }
 
 void CCliSession::ReadingAccepted() {
-  ++readingsSeen_;
   if (onReading_) onReading_();
   if (!printReadings_) return;
   const DisplayTexts& t = state_.displayTexts;
@@ -77,7 +76,8 @@ void CCliSession::InstallModeReported(int entry) { installMode_ = entry; }
 void CCliSession::CalibrationResults(int x, int y, int z) { results_ = CalResults{x, y, z}; }
 
 void CCliSession::CommandFinished(const CommandDone& done) {
-  if (done.completion == Completion::Acknowledged) ++acks_;
+  lastCompletion_ = done.completion;
+  ++finished_;
 }
 
 bool CCliSession::Configure() {
@@ -132,15 +132,6 @@ void CCliSession::WaitForProbe() {
   RunUntil([this] { return !device_.IsProbing(); }, 5);
 }
 
-bool CCliSession::WaitForSendPath() {
-  const CliState& s = state_;
-  return RunUntil(
-      [&] {
-        return !s.portOpen || !s.pollingActive || s.rxState == RxState::Idle || s.rxState == RxState::TimedOut;
-      },
-      options_.timeoutSeconds);
-}
-
 bool CCliSession::RunUntil(const std::function<bool()>& done, double seconds) {
   return loop_.RunUntil(done, Ms(static_cast<long long>(seconds * 1000)));
 }
@@ -163,12 +154,21 @@ int CCliSession::WaitForAcknowledgement(const Outcome& outcome) {
     err_ << "the command could not be sent: the port is closed\n";
     return kExitPortFailed;
   }
-  const int before = acks_;
-  if (!RunUntil([&] { return acks_ > before; }, options_.timeoutSeconds)) {
+  const int before = finished_;
+  if (!RunUntil([&] { return finished_ > before; }, options_.timeoutSeconds)) {
     err_ << "no acknowledgement within the timeout\n";
     return kExitNoAnswer;
   }
-  return kExitDone;
+  switch (lastCompletion_) {
+    case Completion::Acknowledged: return kExitDone;
+    case Completion::NoAnswer:
+      err_ << "the module did not acknowledge the command\n";
+      return kExitNoAnswer;
+    case Completion::PortLost:
+      err_ << "the port closed before the module answered\n";
+      return kExitPortFailed;
+  }
+  return kExitPortFailed;
 }
 
 }  // namespace orvane::cli

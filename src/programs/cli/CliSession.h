@@ -43,9 +43,8 @@ class CCliSession final : private CDeviceEvents {
   bool Open();
   /// Runs until the probe has decided (half a second after opening).
   void WaitForProbe();
-  /// Runs until the send path would let a message through (no reply awaited while polling),
-  /// so what is sent next leaves at once; false when it stayed busy for the timeout.
-  bool WaitForSendPath();
+  /// What the probe after opening found.
+  const ProbeResult& Probe() const { return probe_; }
   /// Runs the loop until `done()` or `seconds` have passed; true when done.
   bool RunUntil(const std::function<bool()>& done, double seconds);
   void RunFor(double seconds);
@@ -65,12 +64,10 @@ class CCliSession final : private CDeviceEvents {
   CClock& Clock() { return clock_; }
   CEventLoop& Loop() { return loop_; }
   const CliOptions& Options() const { return options_; }
-  int Acknowledgements() const { return acks_; }
   /// Prints each accepted reading as roll,pitch,yaw while set.
   void PrintReadings(bool on) { printReadings_ = on; }
   int ReadingsPrinted() const { return readingsPrinted_; }
   /// Readings accepted since the session began, printed or not.
-  int ReadingsSeen() const { return readingsSeen_; }
   /// Runs for every accepted reading (the recorder's row).
   void OnReading(std::function<void()> handler) { onReading_ = std::move(handler); }
   /// Prints the traffic collected so far (with --traffic).
@@ -90,6 +87,7 @@ class CCliSession final : private CDeviceEvents {
   void InstallModeReported(int entry) override;
   void CalibrationResults(int x, int y, int z) override;
   void CommandFinished(const CommandDone& done) override;
+  void ProbeDone(const ProbeResult& result) override { probe_ = result; }
 
   CliOptions options_;
   std::ostream& out_;
@@ -103,10 +101,11 @@ class CCliSession final : private CDeviceEvents {
   CDeviceControl device_{state_, state_, ui_, clock_, link_, *this};
   CSettingOperations settings_{device_};
   CPageOperations pages_{device_};
-  int acks_ = 0;
+  ProbeResult probe_;
+  int finished_ = 0;  // commands that stopped waiting, however they ended
+  Completion lastCompletion_ = Completion::Acknowledged;
   bool printReadings_ = false;
   int readingsPrinted_ = 0;
-  int readingsSeen_ = 0;
   std::function<void()> onReading_;
   std::optional<CalResults> results_;
   std::optional<int> installMode_;

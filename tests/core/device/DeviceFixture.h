@@ -13,6 +13,7 @@
 #include "core/device/DeviceEvents.h"
 #include "core/device/DeviceState.h"
 #include "core/protocol/ExchangeState.h"
+#include "core/protocol/UiMessages.h"
 #include "core/runtime/Clock.h"
 #include "core/runtime/EventLoop.h"
 #include "core/settings/Language.h"
@@ -47,6 +48,22 @@ inline std::string Text(const std::string& body) {
 }
 
 inline std::string Kind(int kind) { return "kind " + std::to_string(kind); }
+
+/// The bytes of a frame written as "68 05 00 8C 00 91".
+inline std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 3)
+    bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+/// Keeps what the device control reported.
+struct RecordedEvents : CDeviceEvents {
+  void CommandFinished(const CommandDone& done) override { finished.push_back(done); }
+  void ProbeDone(const ProbeResult& result) override { probes.push_back(result); }
+  std::vector<CommandDone> finished;
+  std::vector<ProbeResult> probes;
+};
 
 /// What the device layer and the pages work on, without the window's own state.
 struct DeviceTestState : ExchangeState, DeviceState, LanguageState {};
@@ -90,6 +107,16 @@ class DeviceFixture : public ::testing::Test {
     return out;
   }
 
+  /// `bytes` arrive from the module as one chunk, as the serial reader hands them over.
+  void Receive(const std::string& bytes) {
+    const UiMessage message = state.protocolKind.load() == ProtocolKind::Text
+                                  ? UiMessage::WM_RX_NMEA
+                                  : UiMessage::WM_RX_68;
+    uimsg::SendChunk(ui, message,
+                     {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, 3);
+    CollectWrites();
+  }
+
   void Use(DeviceModel model, ProtocolKind protocol) {
     state.deviceModel = model;
     state.protocolKind = protocol;
@@ -100,7 +127,7 @@ class DeviceFixture : public ::testing::Test {
   CUiThread ui{loop};
   DeviceTestState state;
   FakeLink link;
-  CDeviceEvents events;
+  RecordedEvents events;
   CDeviceControl device{state, state, ui, clock, link, events};
   std::vector<std::string> sent;  // frames as hex, text commands as text, "kind n"
 };

@@ -1,6 +1,7 @@
 // The standard settings page: what each button sends in each protocol and which kind it
 // reports, the per-model controls, the calibration countdown and the refresh.
 
+#include <algorithm>
 #include <functional>
 
 #include "core/pages/PageFixture.h"
@@ -92,8 +93,12 @@ TEST_F(ShowDataTest, TextInstallModeSendsTheFollowUpHalfASecondLaterWithoutBlock
   RunFor(Ms(1));
   EXPECT_EQ(sent, (std::vector<std::string>{Text("$PSILSET,S,2"), Kind(12), Text("#F33.6=1")}));
   EXPECT_EQ(Text("#F33.6=1"), "#F33.6=1*52\r\n");
+  // Unacknowledged, it is repeated each second with its follow-up until it ends after 3 s.
+  RunFor(Ms(2500));
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), Text("$PSILSET,S,2")), 3);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), Text("#F33.6=1")), 3);
   RunFor(Ms(3000));
-  EXPECT_EQ(sent.size(), 3u);
+  EXPECT_EQ(sent.size(), 7u);
   EXPECT_FALSE(device.IsFollowUpDue());
 }
 

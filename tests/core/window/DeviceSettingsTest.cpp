@@ -213,6 +213,23 @@ TEST_F(DeviceSettingsTest, TimersShowRateLampDialAndTraffic) {
   EXPECT_EQ(host.Text(kOpenClose), "Open");
 }
 
+TEST_F(DeviceSettingsTest, ASetThatGetsNoAnswerIsToldOnceInTheWindowsLanguage) {
+  for (const auto& [language, text] :
+       {std::pair{Language::English, "The module did not answer: set the declination."},
+        std::pair{Language::Chinese, "模块没有应答：设置磁偏角。"}}) {
+    state.languageIndex = language;
+    host.ClearPrompts();
+    host.SetText(kDeclinationBox, "7.5");
+    core.OnClick(kDeclinationSet);
+    PollFor(Ms(2900));
+    EXPECT_TRUE(host.Prompts().empty());
+    PollFor(Ms(3000));
+    EXPECT_EQ(PromptCount(text), 1);
+    EXPECT_EQ(host.Prompts().size(), 1u);
+    EXPECT_EQ(host.Text(kDeclinationValue).find("7.5"), std::string::npos);  // not taken
+  }
+}
+
 TEST_F(DeviceSettingsTest, ABadAddressInTheAddrBoxIsRefusedAndTheAddressKept) {
   state.deviceAddress = 5;
   host.SetText(kAddrBox, "300");

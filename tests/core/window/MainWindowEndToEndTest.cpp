@@ -100,6 +100,19 @@ TEST_F(DeviceEndToEnd, TheProbeFindsAModuleThatSendsByItself) {
   EXPECT_FALSE(state.pollingActive);
 }
 
+TEST_F(DeviceEndToEnd, TheProbeLearnsTheAddressOfAModuleStreamingAtAnother) {
+  sim::SimConfig config;
+  config.frequencyCode = 3;
+  config.address = 5;
+  Start(config);
+  ASSERT_TRUE(RunUntil([&] { return !core->Device().IsProbing(); }));
+  EXPECT_EQ(host.Selected(kOutputModeList), 1);
+  EXPECT_EQ(host.Text(kAddrBox), "5");
+  EXPECT_EQ(state.deviceAddress.load(), 5);
+  const int frames = core->Receive().goodFrameCount;
+  EXPECT_TRUE(RunUntil([&] { return core->Receive().goodFrameCount > frames + 3; }));
+}
+
 TEST_F(DeviceEndToEnd, StartAndEachSetAreAcknowledgedAndCompleted) {
   Start();
   ASSERT_TRUE(RunUntil([&] { return state.pollingActive.load(); }));

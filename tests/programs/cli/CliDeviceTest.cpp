@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/CliHarness.h"
 
 namespace orvane::test {
@@ -30,6 +32,14 @@ TEST(CliDevice, ProbeTellsAnswerAndAutoOutputApart) {
     const CliResult r = sim.Run("VNX520", {"probe"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "mode=auto address=0\n");
+  }
+  {
+    // Streaming at an address nobody told the tool: the probe learns it.
+    CliHarness sim("TRX110", {"--address", "5", "--frequency", "3"});
+    ASSERT_TRUE(sim.Ready());
+    const CliResult r = sim.Run("TRX110", {"probe"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "mode=auto address=5\n");
   }
 }
 
@@ -75,8 +85,11 @@ TEST(CliDevice, BadValuesAreRefusedBeforeAnythingIsSent) {
 TEST(CliDevice, ASilentModuleGivesNoAcknowledgementAndAMissingPortStatus3) {
   CliHarness sim("TRX110", {"--silent"});
   ASSERT_TRUE(sim.Ready());
-  const CliResult r = sim.Run("TRX110", {"--timeout", "1", "set-address", "5"});
-  EXPECT_EQ(r.status, 1) << r.err;
+  const CliResult r = sim.Run("TRX110", {"--timeout", "10", "set-address", "5"});
+  EXPECT_EQ(r.status, 1) << r.err;  // given up after 3 s, before the timeout
+  const auto received = sim.Received();
+  EXPECT_GE(std::count(received.begin(), received.end(), received.back()), 2)
+      << "the Set was not repeated";
   const CliResult missing = sim.Run("TRX110", {"--port", "COM99", "probe"});
   EXPECT_EQ(missing.status, 3);
   EXPECT_NE(missing.err.find("COM99"), std::string::npos) << missing.err;
