@@ -55,7 +55,7 @@ void BM_AppendRecordRow(benchmark::State& bench) {
   SetReading(state, 7);
   for (auto _ : bench) recorder.AppendRecordRow();
   bench.SetItemsProcessed(bench.iterations());
-  recorder.Stop();
+  recorder.Shutdown();
   bench.counters["blocks"] = static_cast<double>(recorder.Stats().blocksWritten);
 }
 BENCHMARK(BM_AppendRecordRow);
@@ -105,7 +105,7 @@ void BM_HourAt100HzMemory(benchmark::State& bench) {
         while (recorder.Stats().blocksWritten < blocks) std::this_thread::yield();
       }
     }
-    recorder.Stop();
+    recorder.Shutdown();
     const RecorderStats stats = recorder.Stats();
     const double perBlock =
         static_cast<double>(stats.bytesWritten) / static_cast<double>(stats.blocksWritten);

@@ -69,6 +69,8 @@ class CCliSession final : private CDeviceEvents {
   /// Prints each accepted reading as roll,pitch,yaw while set.
   void PrintReadings(bool on) { printReadings_ = on; }
   int ReadingsPrinted() const { return readingsPrinted_; }
+  /// A printed reading could not be written (standard output closed).
+  bool OutputFailed() const { return outputFailed_; }
   /// Readings accepted since the session began, printed or not.
   int ReadingsSeen() const { return readingsSeen_; }
   /// Runs for every accepted reading (the recorder's row).
@@ -106,6 +108,7 @@ class CCliSession final : private CDeviceEvents {
   int acks_ = 0;
   bool printReadings_ = false;
   int readingsPrinted_ = 0;
+  bool outputFailed_ = false;
   int readingsSeen_ = 0;
   std::function<void()> onReading_;
   std::optional<CalResults> results_;
