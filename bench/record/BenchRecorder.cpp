@@ -49,7 +49,7 @@ void BM_AppendRecordRow(benchmark::State& bench) {
   CCoreEventLoop loop(clock);
   AppState state;
   state.dataFolder = folder.Path();
-  CRecorder recorder(state.displayTexts, state, clock, loop, {Ms(20), Ms(5), 41'943'040});
+  CRecorder recorder(state.displayTexts, state, clock, loop, {Ms(20), Ms(5), 41'943'040, {}});
   recorder.SetNaming(state.dataFolder, state.modelName);
   recorder.Start();
   SetReading(state, 7);

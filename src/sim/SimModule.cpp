@@ -128,7 +128,9 @@ void CSimModule::OnFrame(const WireMessage& message, double now, std::string& ou
 
   switch (command) {
     case 0x04:  // query angles
-      Emit(AngleFrame(now), false, out);
+      // A recording being played is the only source of readings: each one it sends is a
+      // row of the file, so a tool that polls records exactly those.
+      if (!config_.replay) Emit(AngleFrame(now), false, out);
       return;
     case 0x06:  // set declination
       s.declination = DecodeDeclination(data(0), data(1));

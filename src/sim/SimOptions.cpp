@@ -184,7 +184,8 @@ Module:
 Playback:
   --replay FILE         send the readings of FILE, a recording of the tool (CSV), in auto
                         output and at the recorded pace, from one second after the tool
-                        opens the port; prints "replay ended" when all are sent
+                        opens the port; angle queries get no extra reading, so every
+                        reading sent is a row of FILE; prints "replay ended" at the end
   --speed X             play X times as fast (0.5 half as fast); default 1
   --loop                start again after the last reading, without end
 

@@ -33,7 +33,7 @@ std::string ExecutablePath() {
 
 }  // namespace
 
-int COrvaneApp::Run(int argc, char** argv) {
+int COrvaneApp::Run(int argc, char** argv, const std::function<void(COrvaneDlg&)>& shown) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
   InstallFontSubstitutions();
@@ -59,6 +59,7 @@ int COrvaneApp::Run(int argc, char** argv) {
     runningWindow = &dialog;
     static const bool atExitSet = std::atexit(EndWindowAtExit) == 0;
     (void)atExitSet;
+    if (shown) shown(dialog);
     dialog.exec();
     runningWindow = nullptr;
   }

@@ -79,7 +79,7 @@ TEST(RecorderThreads, EveryReadingIsInTheFileExactlyOnceAfterStop) {
       // Stopped after about 1 s, long before the first block.
       {"stopped after 1 s", {}, 100, 1},
       // Blocks every few milliseconds while the UI thread keeps appending.
-      {"many blocks", {Ms(3), Ms(1), 41'943'040}, 20000, 50},
+      {"many blocks", {Ms(3), Ms(1), 41'943'040, {}}, 20000, 50},
   };
   for (const auto& c : cases) {
     test::TempRoot root;
@@ -105,7 +105,7 @@ TEST(RecorderThreads, EveryReadingIsInTheFileExactlyOnceAfterStop) {
 TEST(RecorderThreads, QuickStartsAndStopsGiveEachRunItsOwnFile) {
   test::TempRoot root;
   CRealClock clock;
-  Bench bench(clock, (root.Path() / "data").string(), {Ms(2), Ms(1), 41'943'040});
+  Bench bench(clock, (root.Path() / "data").string(), {Ms(2), Ms(1), 41'943'040, {}});
   constexpr int kRuns = 200, kRows = 5;
   int next = 0;
   for (int run = 0; run < kRuns; ++run) {
@@ -136,7 +136,7 @@ TEST(RecorderThreads, QuickStartsAndStopsGiveEachRunItsOwnFile) {
 TEST(RecorderThreads, AFolderRemovedWhileRecordingEndsTheRecordingWithOneMessage) {
   test::TempRoot root;
   CRealClock clock;
-  Bench bench(clock, (root.Path() / "data").string(), {Ms(5), Ms(2), 41'943'040});
+  Bench bench(clock, (root.Path() / "data").string(), {Ms(5), Ms(2), 41'943'040, {}});
   bench.controls.OnStartStop();
   ASSERT_TRUE(bench.recorder.IsRecording());
   std::filesystem::remove_all(root.Path() / "data");
