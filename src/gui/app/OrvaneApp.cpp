@@ -53,7 +53,7 @@ int COrvaneApp::Run(int argc, char** argv, const std::function<void(COrvaneDlg&)
   {
     COrvaneDlg dialog({state, loop, ui, clock, port, settings, strings});
     // SIGINT, SIGTERM and SIGHUP close the window as its close button does.
-    CSignalWatch signals(loop, [&dialog](int) { dialog.RequestClose(); });
+    CSignalWatch endSignals(loop, [&dialog](int) { dialog.RequestClose(); });
     // Qt ends the program with exit() when the display goes away; the window's shutdown
     // (every recorded row written, the port closed) then runs from there.
     runningWindow = &dialog;

@@ -114,7 +114,7 @@ int Record(const CliOptions& o, std::ostream& out, std::ostream& err) {
   CCliSession session(o, out, err);
   // Ctrl-C, SIGTERM and a closed terminal end the recording as --seconds does.
   bool ended = false;
-  CSignalWatch signals(session.Loop(), [&ended](int) { ended = true; });
+  CSignalWatch endSignals(session.Loop(), [&ended](int) { ended = true; });
   if (const int status = OpenAndProbe(session); status != kExitDone) return status;
   CRecorder recorder(session.State().displayTexts, session.State(), session.Clock(),
                      session.Loop());
@@ -150,7 +150,7 @@ int Watch(const CliOptions& o, std::ostream& out, std::ostream& err) {
 
   CCliSession session(o, out, err);
   bool ended = false;
-  CSignalWatch signals(session.Loop(), [&ended](int) { ended = true; });
+  CSignalWatch endSignals(session.Loop(), [&ended](int) { ended = true; });
   // A reader that went away (`watch | head`) ends the watch at once, also between readings.
   bool outputClosed = false;
   session.Loop().StartTimer({&outputClosed, kOutputCheckTimer}, kOutputCheckPeriod,
