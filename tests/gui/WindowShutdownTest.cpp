@@ -145,7 +145,9 @@ TEST(WindowShutdown, EveryRecordedRowIsWrittenWhenTheWindowIsEndedFromOutside) {
     const std::string err = test::ReadWholeFile(root / "window.err");
     ASSERT_NE(status, -1) << c.name << " did not end\n" << err;
     EXPECT_TRUE(WIFEXITED(status)) << c.name << " ended by a signal: " << status << '\n' << err;
-    if (c.signal) EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << '\n' << err;
+    if (c.signal) {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << '\n' << err;
+    }
     const test::FolderRecordings written = test::ReadRecordings(root / "data");
     EXPECT_EQ(written.headers, 1) << c.name;
     EXPECT_EQ(written.malformed, 0) << c.name;
