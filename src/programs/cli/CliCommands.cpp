@@ -111,9 +111,9 @@ int Record(const CliOptions& o, std::ostream& out, std::ostream& err) {
   const auto hz = PollingRate(o, err);
   if (!hz) return kExitBadRequest;
 
+  bool ended = false;
   CCliSession session(o, out, err);
   // Ctrl-C, SIGTERM and a closed terminal end the recording as --seconds does.
-  bool ended = false;
   CSignalWatch endSignals(session.Loop(), [&ended](int) { ended = true; });
   if (const int status = OpenAndProbe(session); status != kExitDone) return status;
   CRecorder recorder(session.State().displayTexts, session.State(), session.Clock(),
@@ -148,11 +148,10 @@ int Watch(const CliOptions& o, std::ostream& out, std::ostream& err) {
   if (!hz) return kExitBadRequest;
   if (!count && !seconds) return BadRequest(err, "watch needs --count or --seconds");
 
+  bool ended = false, outputClosed = false;  // outlive the session and its timers
   CCliSession session(o, out, err);
-  bool ended = false;
   CSignalWatch endSignals(session.Loop(), [&ended](int) { ended = true; });
   // A reader that went away (`watch | head`) ends the watch at once, also between readings.
-  bool outputClosed = false;
   session.Loop().StartTimer({&outputClosed, kOutputCheckTimer}, kOutputCheckPeriod,
                             [&outputClosed] { outputClosed = outputClosed || StandardOutputClosed(); });
   if (const int status = OpenAndProbe(session); status != kExitDone) return status;
