@@ -140,7 +140,16 @@ CRecordWriter::Write CRecordWriter::WriteQueued(bool tellUser) {
       if (chosen == Write::Done) result = AppendBlock(file_, queue_, options_.sync);
     }
   }
-  if (chosen == Write::PathInvalid) return Write::PathInvalid;
+  if (chosen == Write::PathInvalid) {
+    // The new place takes no file (Browse chose a folder that cannot be written): what was
+    // collected up to now still goes to the file of before, then the run ends.
+    if (!file_.empty() && AppendBlock(file_, queue_, options_.sync).written) {
+      counters_.Add(counters_.blocksWritten, 1);
+      counters_.Add(counters_.bytesWritten, queue_.size());
+      queue_.clear();
+    }
+    return Write::PathInvalid;
+  }
   if (chosen == Write::Done) {
     outcome_.path = file_;
     outcome_.error = result.error;

@@ -281,6 +281,24 @@ TEST_F(RecorderTest, BrowseWhileRecordingMovesLaterBlocksToTheNewFolderWithoutHe
   EXPECT_EQ(ReadFile(moved), blockB);
 }
 
+TEST_F(RecorderTest, BrowseWhileRecordingToAFolderThatTakesNoFileKeepsTheRowsInTheOldFile) {
+  controls_->OnStartStop();
+  const std::string first = recorder_->RecordFilePath();
+  const std::string rows = std::string(kRecordHeader) + Readings(0, 3);
+  host_.SetFolderAnswer((root_.Path() / "missing").string());
+  controls_->OnBrowse();
+  AdvanceTo(4000);
+  ASSERT_TRUE(WaitSwitches(1));
+  AdvanceTo(5200);
+  ASSERT_TRUE(WaitFor([&] { return recorder_->Stats().runningWriters == 0; }));
+  PumpUi();
+  EXPECT_FALSE(recorder_->IsRecording());
+  EXPECT_EQ(Button(), "Start");
+  ASSERT_EQ(host_.Prompts().size(), 1u);
+  EXPECT_EQ(host_.Prompts()[0].text, "The path is invalid!!");
+  EXPECT_EQ(ReadFile(first), rows);
+}
+
 TEST_F(RecorderTest, CancelledBrowseKeepsTheFolderButMakesANewFileName) {
   const std::string folder = state_.dataFolder;
   const std::string before = Path();
