@@ -11,8 +11,11 @@
 #include "core/window/AppState.h"
 #include "core/runtime/Clock.h"
 #include "core/runtime/EventLoop.h"
+#include "core/record/RecordFile.h"
 #include "core/record/RecordNames.h"
 #include "core/record/Recorder.h"
+
+#include <unistd.h>
 
 namespace orvane {
 namespace {
@@ -20,8 +23,9 @@ namespace {
 /// A data folder of its own, removed afterwards.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-bench-XXXXXX").string();
+  /// In `parent`, or in the system's temporary folder.
+  explicit TempFolder(const std::filesystem::path& parent = std::filesystem::temp_directory_path()) {
+    std::string pattern = (parent / "orvane-bench-XXXXXX").string();
     if (mkdtemp(pattern.data())) path_ = pattern;
   }
   ~TempFolder() {
@@ -49,16 +53,95 @@ void BM_AppendRecordRow(benchmark::State& bench) {
   CCoreEventLoop loop(clock);
   AppState state;
   state.dataFolder = folder.Path();
-  CRecorder recorder(state.displayTexts, state, clock, loop, {Ms(20), Ms(5), 41'943'040});
+  CRecorder recorder(state.displayTexts, state, clock, loop, {Ms(20), Ms(5), 41'943'040, {}});
   recorder.SetNaming(state.dataFolder, state.modelName);
   recorder.Start();
   SetReading(state, 7);
   for (auto _ : bench) recorder.AppendRecordRow();
   bench.SetItemsProcessed(bench.iterations());
-  recorder.Stop();
+  recorder.Shutdown();
   bench.counters["blocks"] = static_cast<double>(recorder.Stats().blocksWritten);
 }
 BENCHMARK(BM_AppendRecordRow);
+
+// Where a flush means something: ORVANE_BENCH_DISK (a folder on a real disk), else the
+// working directory. /tmp is often memory, where fdatasync costs nothing.
+std::filesystem::path DiskFolder() {
+  const char* disk = std::getenv("ORVANE_BENCH_DISK");
+  return disk ? std::filesystem::path(disk) : std::filesystem::current_path();
+}
+
+/// One 5.2 s block at 100 Hz (about 18 KB of rows).
+std::string OneBlock() {
+  std::string block;
+  DisplayTexts texts;
+  texts.roll = "-179.25";
+  texts.pitch = "45.50";
+  texts.yaw = "359.99";
+  for (int i = 0; i < 520; ++i) AppendRowText(block, texts, FormatRowTime(LocalTime{}));
+  return block;
+}
+
+// Appending one block, with the flush to the disk (arg 1) or without it (arg 0): the cost of
+// making every block durable, paid on the writer thread once per 5.2 s.
+void BM_AppendBlock(benchmark::State& bench) {
+  TempFolder folder(DiskFolder());
+  const std::string path = folder.Path() + "/block.csv";
+  CreateNewFile(path);
+  const std::string block = OneBlock();
+  const FileSync noFlush = [](int) { return 0; };
+  const bool flush = bench.range(0) != 0;
+  for (auto _ : bench) {
+    const FileAppendResult r = AppendBlock(path, block, flush ? FileSync() : noFlush);
+    if (!r.written) bench.SkipWithError("the block was not written");
+    if (FileSize(path).value_or(0) > 64u << 20) {  // keep the file small
+      bench.PauseTiming();
+      if (::truncate(path.c_str(), 0) != 0) bench.SkipWithError("the file could not be emptied");
+      bench.ResumeTiming();
+    }
+  }
+  bench.SetBytesProcessed(static_cast<std::int64_t>(bench.iterations() * block.size()));
+}
+BENCHMARK(BM_AppendBlock)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The UI thread while the writer flushes to a slow disk (each flush 100 ms longer than the
+// real one): a block every 60 ms, rows appended at about 1 kHz, then Stop. The longest row
+// and the Stop call show the UI thread never waits for the disk.
+void BM_UiWhileTheWriterFlushes(benchmark::State& bench) {
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : bench) {
+    TempFolder folder(DiskFolder());
+    CRealClock clock;
+    CCoreEventLoop loop(clock);
+    AppState state;
+    RecorderOptions options{Ms(50), Ms(10), 41'943'040, [](int fd) {
+                              std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                              return ::fdatasync(fd) == 0 ? 0 : errno;
+                            }};
+    CRecorder recorder(state.displayTexts, state, clock, loop, options);
+    recorder.SetNaming(folder.Path(), state.modelName);
+    recorder.Start();
+    Clock::duration longestRow{}, stop{};
+    const auto end = Clock::now() + std::chrono::seconds(3);
+    for (int i = 0; Clock::now() < end; ++i) {
+      SetReading(state, i);
+      const auto before = Clock::now();
+      recorder.AppendRecordRow();
+      longestRow = std::max(longestRow, Clock::now() - before);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const auto before = Clock::now();
+    recorder.Stop();
+    stop = Clock::now() - before;
+    const auto flushed = recorder.Stats().blocksWritten;
+    recorder.WaitForWriters();
+    using us = std::chrono::duration<double, std::micro>;
+    bench.counters["longestRowUs"] = us(longestRow).count();
+    bench.counters["stopUs"] = us(stop).count();
+    bench.counters["blocksFlushedMeanwhile"] = static_cast<double>(flushed);
+  }
+}
+BENCHMARK(BM_UiWhileTheWriterFlushes)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_AppendRecordRowNotRecording(benchmark::State& bench) {
   CRealClock clock;
@@ -105,7 +188,7 @@ void BM_HourAt100HzMemory(benchmark::State& bench) {
         while (recorder.Stats().blocksWritten < blocks) std::this_thread::yield();
       }
     }
-    recorder.Stop();
+    recorder.Shutdown();
     const RecorderStats stats = recorder.Stats();
     const double perBlock =
         static_cast<double>(stats.bytesWritten) / static_cast<double>(stats.blocksWritten);

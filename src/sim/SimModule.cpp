@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Replay.h"
 #include "SimModel.h"
 
 namespace orvane::sim {
@@ -25,9 +26,11 @@ CSimModule::CSimModule(SimConfig config) : config_(config), random_(config.seed)
   settings_.declination = config.declination;
   settings_.installMode = config.installMode;
   settings_.workMode = config.workMode;
+  if (config_.replay) replayLast_ = config_.replay->rows.front().attitude;
 }
 
 Attitude CSimModule::AttitudeAt(double now) const {
+  if (config_.replay) return replayLast_;
   if (config_.still) return config_.attitude;
   // A slow turn with some nodding and rolling: enough for a display to show motion.
   Attitude a;
@@ -125,7 +128,9 @@ void CSimModule::OnFrame(const WireMessage& message, double now, std::string& ou
 
   switch (command) {
     case 0x04:  // query angles
-      Emit(AngleFrame(now), false, out);
+      // A recording being played is the only source of readings: each one it sends is a
+      // row of the file, so a tool that polls records exactly those.
+      if (!config_.replay) Emit(AngleFrame(now), false, out);
       return;
     case 0x06:  // set declination
       s.declination = DecodeDeclination(data(0), data(1));
@@ -249,9 +254,50 @@ void CSimModule::OnText(const WireMessage& message, std::string& out) {
   Emit(Sentence('#', body + ",OK"), true, out);
 }
 
+void CSimModule::BeginReplay(double at) {
+  std::lock_guard lock(mutex_);
+  if (config_.replay && replayStart_ < 0) replayStart_ = at;
+}
+
+std::size_t CSimModule::ReplaySent() const {
+  std::lock_guard lock(mutex_);
+  return replaySent_;
+}
+
+bool CSimModule::ReplayEnded() const {
+  std::lock_guard lock(mutex_);
+  return replayEnded_;
+}
+
+double CSimModule::ReplayDue(std::size_t row) const {
+  return replayStart_ + (replayCycle_ + config_.replay->rows[row].at) / config_.replaySpeed;
+}
+
+void CSimModule::TickReplay(double now, std::string& out) {
+  if (replayStart_ < 0 || replayEnded_) return;
+  const auto& rows = config_.replay->rows;
+  // Rows fallen behind go out a bounded number at a time; none is skipped.
+  for (int n = 0; n < kMaxCatchUp && ReplayDue(replayNext_) <= now; ++n) {
+    replayLast_ = rows[replayNext_].attitude;
+    if (config_.textProtocol)
+      Emit(DataSentence(now), true, out);
+    else
+      Emit(AngleFrame(now), false, out);
+    ++replaySent_;
+    if (++replayNext_ < rows.size()) continue;
+    if (!config_.replayLoop) {
+      replayEnded_ = true;
+      return;
+    }
+    replayNext_ = 0;
+    replayCycle_ += rows.back().at + config_.replay->loopGap;
+  }
+}
+
 void CSimModule::Tick(double now, std::string& out) {
   std::lock_guard lock(mutex_);
-  const double rate = StreamRate();
+  const double rate = config_.replay ? 0 : StreamRate();
+  TickReplay(now, out);
   if (rate > 0) {
     if (nextFrameAt_ < 0 || now - nextFrameAt_ > 1.0)
       nextFrameAt_ = now;  // start, or after a stall
@@ -282,7 +328,11 @@ void CSimModule::Tick(double now, std::string& out) {
 double CSimModule::NextDue(double now) const {
   std::lock_guard lock(mutex_);
   double due = now + 1.0;
-  if (StreamRate() > 0) due = std::min(due, nextFrameAt_ < 0 ? now : nextFrameAt_);
+  if (config_.replay) {
+    if (replayStart_ >= 0 && !replayEnded_) due = std::min(due, ReplayDue(replayNext_));
+  } else if (StreamRate() > 0) {
+    due = std::min(due, nextFrameAt_ < 0 ? now : nextFrameAt_);
+  }
   if (config_.noiseBytesPerSecond > 0) due = std::min(due, nextNoiseAt_);
   if (settings_.calibrating && settings_.autoCalibration) due = std::min(due, nextSampleAt_);
   return std::max(0.0, due - now);

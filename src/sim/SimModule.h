@@ -4,6 +4,7 @@
 // the time, what it sends; CSimRunner connects it to a pseudo-terminal.
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -18,6 +19,8 @@ struct Attitude {
   double pitch = 0, roll = 0, yaw = 0;
   bool operator==(const Attitude&) const = default;
 };
+
+struct ReplayScript;
 
 struct SimConfig {
   int model = 0;              // 0 … 13
@@ -38,6 +41,10 @@ struct SimConfig {
   double foreignFraction = 0.5;
   bool silent = false;  // receives, never sends
   std::uint32_t seed = 1;
+  // Playback of a recording: its readings, in auto output, instead of the motion.
+  std::shared_ptr<const ReplayScript> replay;
+  double replaySpeed = 1;  // 2: twice the recorded pace
+  bool replayLoop = false;
 };
 
 /// The module's settings as the tool has changed them.
@@ -66,8 +73,15 @@ class CSimModule {
   /// Seconds from `now` until Tick has something to send (at most one second).
   double NextDue(double now) const;
 
-  /// The attitude the module reports at `now`: a slow, smooth motion, or the held one.
+  /// The attitude the module reports at `now`: a slow, smooth motion, the held one, or the
+  /// reading of a recording played last.
   Attitude AttitudeAt(double now) const;
+
+  /// Plays the recording from `at` (seconds, the clock of Tick) on; later calls change nothing.
+  void BeginReplay(double at);
+  /// Readings of the recording sent so far, and whether the (unlooped) playback is over.
+  std::size_t ReplaySent() const;
+  bool ReplayEnded() const;
 
   /// Received messages kept for observation (the most recent ones of a long run).
   static constexpr std::size_t kKeptMessages = 4096;
@@ -84,6 +98,8 @@ class CSimModule {
   void OnFrame(const WireMessage& message, double now, std::string& out);
   void OnText(const WireMessage& message, std::string& out);
   std::string AngleFrame(double now);
+  void TickReplay(double now, std::string& out);
+  double ReplayDue(std::size_t row) const;
   std::string DataSentence(double now) const;
   double StreamRate() const;
   /// Appends a message to `out`, applying the checksum fault.
@@ -102,6 +118,13 @@ class CSimModule {
   double nextFrameAt_ = -1;
   double nextNoiseAt_ = 0;
   double nextSampleAt_ = 0;
+  // Playback.
+  double replayStart_ = -1;   // when the first row is sent; < 0 not yet
+  double replayCycle_ = 0;    // recorded seconds of the loops already played
+  std::size_t replayNext_ = 0;
+  std::size_t replaySent_ = 0;
+  bool replayEnded_ = false;
+  Attitude replayLast_;
 };
 
 }  // namespace orvane::sim

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "Replay.h"
 #include "SimModel.h"
 
 namespace orvane::sim {
@@ -37,6 +38,8 @@ bool ParseAttitude(std::string_view text, Attitude& a) {
 SimOptions ParseSimOptions(int argc, const char* const* argv) {
   SimOptions options;
   SimConfig& c = options.config;
+  std::string replayPath;
+  bool paced = false;
   for (int i = 1; i < argc && options.error.empty(); ++i) {
     const std::string_view option = argv[i];
     const auto bad = [&](std::string_view why) {
@@ -52,6 +55,11 @@ SimOptions ParseSimOptions(int argc, const char* const* argv) {
     }
     if (option == "--silent") {
       c.silent = true;
+      continue;
+    }
+    if (option == "--loop") {
+      c.replayLoop = true;
+      paced = true;
       continue;
     }
     if (option == "--verbose") {
@@ -114,6 +122,12 @@ SimOptions ParseSimOptions(int argc, const char* const* argv) {
     } else if (option == "--hangup-after") {
       if (!ParseNumber(value, options.hangUpAfter) || options.hangUpAfter <= 0)
         bad("seconds, above 0");
+    } else if (option == "--replay") {
+      replayPath = std::string(value);
+    } else if (option == "--speed") {
+      paced = true;
+      if (!ParseNumber(value, c.replaySpeed) || !(c.replaySpeed > 0) || c.replaySpeed > 1000)
+        bad("a factor of the recorded pace, above 0 and up to 1000");
     } else if (option == "--seed") {
       if (ParseNumber(value, real) && real >= 0 && real < 4294967296.0)
         c.seed = static_cast<std::uint32_t>(real);
@@ -122,6 +136,15 @@ SimOptions ParseSimOptions(int argc, const char* const* argv) {
     } else {
       options.error = std::string(option) + ": unknown option";
     }
+  }
+  if (options.error.empty() && !options.help && paced && replayPath.empty())
+    options.error = "--speed and --loop need --replay: the recording to play";
+  if (options.error.empty() && !options.help && !replayPath.empty()) {
+    std::string why;
+    if (auto script = ReadReplayFile(replayPath, why))
+      c.replay = std::make_shared<const ReplayScript>(std::move(*script));
+    else
+      options.error = "--replay: " + why;
   }
   if (options.error.empty() && !options.help && !options.root.empty() && options.com == 0)
     options.error = "--root needs --com: the port number to register";
@@ -157,6 +180,14 @@ Module:
   --work-mode M         0, 1 or 2 (in the status byte of models 5, 6, 13); default 0
   --alarm               set the alarm bit of the status byte (models 5, 6, 13)
   --attitude P,R,Y      hold this pitch, roll and yaw instead of moving
+
+Playback:
+  --replay FILE         send the readings of FILE, a recording of the tool (CSV), in auto
+                        output and at the recorded pace, from one second after the tool
+                        opens the port; angle queries get no extra reading, so every
+                        reading sent is a row of FILE; prints "replay ended" at the end
+  --speed X             play X times as fast (0.5 half as fast); default 1
+  --loop                start again after the last reading, without end
 
 Faults:
   --noise BPS           random bytes between messages, BPS per second

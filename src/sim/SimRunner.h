@@ -27,6 +27,10 @@ class CSimRunner {
   CSimRunner& operator=(const CSimRunner&) = delete;
 
   void SetTrafficLog(TrafficLog log) { log_ = std::move(log); }
+  /// Called on the runner thread once a played recording has sent its last reading.
+  void SetReplayEndedHandler(std::function<void(std::size_t readings)> handler) {
+    replayEnded_ = std::move(handler);
+  }
   void Start();
   /// Ends the thread; the terminal stays as it is.
   void Stop();
@@ -52,7 +56,13 @@ class CSimRunner {
   CSimModule& module_;
   CPseudoTerminal& terminal_;
   const double hangUpAfter_;
+  void WatchOpens();
+  void OnOpened();
+
   TrafficLog log_;
+  std::function<void(std::size_t)> replayEnded_;
+  int openWatch_ = -1;  // inotify: the tool opened the device (a recording plays from then)
+  bool replayEndReported_ = false;
   std::thread thread_;
   int wakeFd_ = -1;
   std::chrono::steady_clock::time_point start_;

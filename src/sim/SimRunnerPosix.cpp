@@ -1,5 +1,6 @@
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +18,36 @@ CSimRunner::CSimRunner(CSimModule& module, CPseudoTerminal& terminal, double han
       wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       start_(std::chrono::steady_clock::now()) {}
 
+namespace {
+
+// From the tool's opening of the port to the first reading of a recording: the tool has
+// set the line up, flushed it and started reading by then.
+constexpr double kReplayLeadIn = 1.0;
+
+}  // namespace
+
 CSimRunner::~CSimRunner() {
   Stop();
   if (wakeFd_ >= 0) close(wakeFd_);
+  if (openWatch_ >= 0) close(openWatch_);
+}
+
+void CSimRunner::WatchOpens() {
+  // Only a recording waits for the tool; the terminal's own hold was opened before.
+  if (!module_.Config().replay || openWatch_ >= 0) return;
+  openWatch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (openWatch_ >= 0 && inotify_add_watch(openWatch_, terminal_.SlavePath().c_str(), IN_OPEN) < 0) {
+    close(openWatch_);
+    openWatch_ = -1;
+  }
+  if (openWatch_ < 0) module_.BeginReplay(Now() + kReplayLeadIn);  // cannot tell: play now
+}
+
+void CSimRunner::OnOpened() {
+  char events[4096];
+  while (read(openWatch_, events, sizeof events) > 0) {
+  }
+  module_.BeginReplay(Now() + kReplayLeadIn);
 }
 
 double CSimRunner::Now() const {
@@ -28,6 +56,7 @@ double CSimRunner::Now() const {
 
 void CSimRunner::Start() {
   start_ = std::chrono::steady_clock::now();
+  WatchOpens();
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -116,9 +145,10 @@ void CSimRunner::Run() {
     const double now = Now();
     double wait = module_.NextDue(now);
     if (hangUpAfter_ > 0) wait = std::min(wait, std::max(0.0, hangUpAfter_ - now));
-    pollfd set[2] = {{terminal_.Master(), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    const int ready = poll(set, 2, static_cast<int>(std::ceil(wait * 1000)));
-    if (ready < 0) set[0].revents = set[1].revents = 0;
+    pollfd set[3] = {{terminal_.Master(), POLLIN, 0}, {wakeFd_, POLLIN, 0}, {openWatch_, POLLIN, 0}};
+    const int ready = poll(set, 3, static_cast<int>(std::ceil(wait * 1000)));
+    if (ready < 0) set[0].revents = set[1].revents = set[2].revents = 0;
+    if (set[2].revents & POLLIN) OnOpened();
     if (ready < 0 && errno != EINTR) poll(nullptr, 0, 10);  // out of resources: retry calmly
     if (set[1].revents) {
       std::uint64_t value;
@@ -139,6 +169,10 @@ void CSimRunner::Run() {
     }
     module_.Tick(Now(), out);
     Send(out);
+    if (!replayEndReported_ && replayEnded_ && module_.ReplayEnded()) {
+      replayEndReported_ = true;
+      replayEnded_(module_.ReplaySent());
+    }
   }
 }
 

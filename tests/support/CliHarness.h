@@ -83,19 +83,28 @@ class CliHarness {
 
   /// orvane-cli --root R --port COM7 --model MODEL --timeout 5 <args…>.
   CliResult Run(const std::string& model, const std::vector<std::string>& args) {
+    return Finish(Start(model, args));
+  }
+  /// The same without waiting: the process, to signal it and then Finish it.
+  pid_t Start(const std::string& model, const std::vector<std::string>& args,
+              const std::string& name = "cli") {
     std::vector<std::string> all{"--root", root_.Path().string(), "--port",
                                  "COM" + std::to_string(kCom), "--model", model, "--timeout", "8"};
     all.insert(all.end(), args.begin(), args.end());
-    const auto out = root_.Path() / "cli.out", err = root_.Path() / "cli.err";
+    name_ = name;
+    return Spawn(ORVANE_CLI_PATH, all, root_.Path() / (name + ".out"), root_.Path() / (name + ".err"));
+  }
+  CliResult Finish(pid_t pid) {
     CliResult result;
-    const pid_t pid = Spawn(ORVANE_CLI_PATH, all, out, err);
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
       result.status = WEXITSTATUS(status);
-    result.out = ReadWholeFile(out);
-    result.err = ReadWholeFile(err);
+    result.out = ReadWholeFile(root_.Path() / (name_ + ".out"));
+    result.err = ReadWholeFile(root_.Path() / (name_ + ".err"));
     return result;
   }
+  /// What the simulator printed on standard output.
+  std::filesystem::path SimOutput() const { return root_.Path() / "sim.out"; }
 
   /// The messages the module has received so far, as hex ("68 04 00 07 0b").
   std::vector<std::string> Received() const {
@@ -117,6 +126,7 @@ class CliHarness {
   std::filesystem::path SimLog() const { return root_.Path() / "sim.err"; }
 
   TempRoot root_;
+  std::string name_ = "cli";
   pid_t sim_ = -1;
   bool ready_ = false;
 };

@@ -18,6 +18,12 @@ std::string PathInvalidText(Language languageIndex) {
   return English(languageIndex) ? "The path is invalid!!" : "路径无效!!";
 }
 
+std::string StartFailedText(Language languageIndex, const std::string& path, int error) {
+  if (English(languageIndex))
+    return "The recording could not be started: " + path + " (" + ErrorText(error) + ").";
+  return "无法开始记录：" + path + "（" + ErrorText(error) + "）。";
+}
+
 std::string WriteFailedText(Language languageIndex, const std::string& path, int error) {
   if (English(languageIndex))
     return "The recording could not be written to " + path + " (" + ErrorText(error) +

@@ -11,6 +11,8 @@ namespace orvane {
 std::string RecordCaption(Language languageIndex);
 /// The folder cannot take files.
 std::string PathInvalidText(Language languageIndex);
+/// A recording could not start: its file could not be created (not for a bad folder).
+std::string StartFailedText(Language languageIndex, const std::string& path, int error);
 /// A write failed; the rows are kept and written once writing works again.
 std::string WriteFailedText(Language languageIndex, const std::string& path, int error);
 /// A stopped recording left rows that could not be written.

@@ -10,15 +10,31 @@ void CRecordTarget::SetNaming(std::string folder, std::string modelName) {
   modelName_ = std::move(modelName);
 }
 
-std::string CRecordTarget::Renew(const LocalTime& at) {
+std::string CRecordTarget::NewName(const LocalTime& at) const {
   std::lock_guard lock(mutex_);
-  path_ = MakeRecordFileName(folder_, modelName_, at);
-  return path_;
+  return MakeRecordFileName(folder_, modelName_, at);
 }
 
 std::string CRecordTarget::Path() const {
   std::lock_guard lock(mutex_);
-  return path_;
+  return move_ ? *move_ : path_;
+}
+
+void CRecordTarget::MoveTo(std::string wanted) {
+  std::lock_guard lock(mutex_);
+  move_ = std::move(wanted);
+}
+
+std::optional<std::string> CRecordTarget::TakeMove() {
+  std::lock_guard lock(mutex_);
+  std::optional<std::string> wanted;
+  wanted.swap(move_);
+  return wanted;
+}
+
+void CRecordTarget::SetPath(std::string path) {
+  std::lock_guard lock(mutex_);
+  path_ = std::move(path);
 }
 
 }  // namespace orvane

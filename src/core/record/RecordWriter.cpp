@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/record/RecordFile.h"
 #include "core/record/RecordNames.h"
 
 namespace orvane {
@@ -40,15 +39,18 @@ void CRecorderCounters::WriterStarted() {
   RaisePeak(peakRunningWriters, runningWriters.fetch_add(1) + 1);
 }
 
-CRecordWriter::CRecordWriter(CRecordBuffers& buffers, CRecordTarget& target, CClock& clock,
-                             const RecorderOptions& options, CRecorderCounters& counters,
-                             EventHandler onEvent)
+CRecordWriter::CRecordWriter(CRecordBuffers& buffers, CRecordTarget& target, std::string firstFile,
+                             CClock& clock, const RecorderOptions& options,
+                             CRecorderCounters& counters, EventHandler onEvent)
     : buffers_(buffers),
       target_(target),
       clock_(clock),
       options_(options),
       counters_(counters),
-      onEvent_(std::move(onEvent)) {}
+      onEvent_(std::move(onEvent)),
+      file_(std::move(firstFile)) {
+  counters_.WriterStarted();
+}
 
 void CRecordWriter::RequestStop() {
   stop_.store(true);
@@ -56,7 +58,6 @@ void CRecordWriter::RequestStop() {
 }
 
 void CRecordWriter::Run(Ms start) {
-  counters_.WriterStarted();
   const auto stopping = [this] { return stop_.load(); };
   // Turns are timed from the start, not from the end of the last write: a slow disk does
   // not stretch the period, and a test's clock can jump without racing the writer.
@@ -69,16 +70,14 @@ void CRecordWriter::Run(Ms start) {
       deadline += options_.settleDelay;
       if (!clock_.SleepUntil(deadline, stopping)) break;
       buffers_.TakeIdle(queue_);
-    } else if (offset_ == queue_.size()) {
+    } else if (queue_.empty()) {
       continue;  // no new rows and nothing left over from a failed write
     }
     NoteHeld();
-    if (!WriteQueued(true)) {
+    if (WriteQueued(true) == Write::PathInvalid) {
       // The folder cannot take files: stop collecting rows that could go nowhere.
       buffers_.Abandon(queue_);
       outcome_.pathInvalid = true;
-      outcome_.rowsNotWritten = CountUnwrittenRows();
-      onEvent_({Event::PathInvalid, outcome_.path, outcome_.error});
       FinishRun();
       return;
     }
@@ -86,93 +85,99 @@ void CRecordWriter::Run(Ms start) {
   // Stopped: every row collected up to now goes out, the older buffer first.
   buffers_.TakeAll(queue_);
   NoteHeld();
-  outcome_.pathInvalid = !WriteQueued(false);
-  outcome_.rowsNotWritten = CountUnwrittenRows();
+  outcome_.pathInvalid = WriteQueued(false) == Write::PathInvalid;
   FinishRun();
 }
 
 void CRecordWriter::NoteHeld() {
   // Called with a block just taken over: the most the recording holds at any time.
   const auto held = buffers_.HeldBytes();
-  counters_.NoteHeld(queue_.capacity() + held.reserved, queue_.size() - offset_ + held.rows);
+  counters_.NoteHeld(queue_.capacity() + held.reserved, queue_.size() + held.rows);
 }
 
 void CRecordWriter::FinishRun() {
+  outcome_.rowsNotWritten = CountUnwrittenRows();
   std::string().swap(queue_);
-  offset_ = 0;
   counters_.WriterEnded();
+  onEvent_({Event::Finished, file_, outcome_.error});
 }
 
-bool CRecordWriter::WriteQueued(bool tellUser) {
-  if (offset_ == queue_.size()) {
-    queue_.clear();
-    offset_ = 0;
-    return true;
+CRecordWriter::Write CRecordWriter::StartFile(const std::string& wanted) {
+  const FileCreateResult created = CreateNewFile(wanted);
+  if (created.path.empty()) {
+    outcome_.path = wanted;
+    outcome_.error = created.error;
+    return IsPathError(created.error) ? Write::PathInvalid : Write::Failed;
   }
-  std::string path = target_.Path();
-  const FileAppendResult result = AppendToRecordFile(path);
-  outcome_.path = path;
-  outcome_.error = result.error;
-  if (!result.opened && IsPathError(result.error)) return false;
-  NoteWritten(result.written);
-  if (result.error != 0) {
-    // Disk full, device gone: the rows stay queued and the next turn resumes after the
-    // last byte that made it, so no row is doubled or cut. The user hears of it once.
+  file_ = created.path;
+  folderSynced_ = false;
+  target_.SetPath(file_);
+  onEvent_({Event::FileStarted, file_, 0});
+  return Write::Done;
+}
+
+CRecordWriter::Write CRecordWriter::ChooseFile() {
+  if (auto moved = target_.TakeMove()) {
+    const Write started = StartFile(*moved);
+    if (started == Write::Failed) target_.MoveTo(*moved);  // passing trouble: again next turn
+    return started;
+  }
+  const auto size = FileSize(file_);
+  if (size && *size > options_.rollOverBytes) return StartFile(target_.NewName(clock_.LocalNow()));
+  return Write::Done;
+}
+
+CRecordWriter::Write CRecordWriter::WriteQueued(bool tellUser) {
+  if (queue_.empty()) return Write::Done;
+  Write chosen = ChooseFile();
+  FileAppendResult result;
+  if (chosen == Write::Done) {
+    result = AppendBlock(file_, queue_, options_.sync);
+    if (!result.opened && IsPathError(result.error)) {
+      // The file itself refuses or is gone (no permission on it, removed, a folder of that
+      // name): the folder may still take a fresh file.
+      chosen = StartFile(target_.NewName(clock_.LocalNow()));
+      if (chosen == Write::Done) result = AppendBlock(file_, queue_, options_.sync);
+    }
+  }
+  if (chosen == Write::PathInvalid) {
+    // The new place takes no file (Browse chose a folder that cannot be written): what was
+    // collected up to now still goes to the file of before, then the run ends.
+    if (!file_.empty() && AppendBlock(file_, queue_, options_.sync).written) {
+      counters_.Add(counters_.blocksWritten, 1);
+      counters_.Add(counters_.bytesWritten, queue_.size());
+      queue_.clear();
+    }
+    return Write::PathInvalid;
+  }
+  if (chosen == Write::Done) {
+    outcome_.path = file_;
+    outcome_.error = result.error;
+  }
+  if (chosen != Write::Done || !result.written) {
+    // Disk full, device gone: the block was taken back whole and stays queued, so no row is
+    // doubled or cut. The user hears of it once.
     counters_.Add(counters_.writeFailures, 1);
     if (tellUser && !failureReported_) {
       failureReported_ = true;
-      onEvent_({Event::WriteFailed, path, result.error});
+      onEvent_({Event::WriteFailed, outcome_.path, outcome_.error});
     }
-    return true;
+    return Write::Failed;
+  }
+  if (!folderSynced_) {
+    SyncFolderOf(file_);
+    folderSynced_ = true;
   }
   counters_.Add(counters_.blocksWritten, 1);
+  counters_.Add(counters_.bytesWritten, queue_.size());
   queue_.clear();  // keeps its capacity for the next block
-  offset_ = 0;
   failureReported_ = false;
-  return true;
-}
-
-FileAppendResult CRecordWriter::AppendToRecordFile(std::string& path) {
-  // A row is never split across two files: after a change of file it starts over.
-  if (path != lastPath_) {
-    offset_ = LineStart(offset_);
-    lastPath_ = path;
-  }
-  if (offset_ == LineStart(offset_)) {
-    const auto size = FileSize(path);
-    if (size && *size > options_.rollOverBytes) path = lastPath_ = target_.Renew(clock_.LocalNow());
-  }
-  const auto rest = [this] { return std::string_view(queue_).substr(offset_); };
-  FileAppendResult result = AppendToFile(path, rest());
-  if (!result.opened && IsPathError(result.error) && PathExists(path)) {
-    // The file itself refuses (no permission on it, a folder of that name): the folder may
-    // still take a fresh file.
-    const std::string fresh = target_.Renew(clock_.LocalNow());
-    if (fresh != path) {
-      path = lastPath_ = fresh;
-      offset_ = LineStart(offset_);
-      result = AppendToFile(path, rest());
-    }
-  }
-  return result;
-}
-
-void CRecordWriter::NoteWritten(std::size_t bytes) {
-  offset_ += bytes;
-  counters_.Add(counters_.bytesWritten, bytes);
-}
-
-std::size_t CRecordWriter::LineStart(std::size_t pos) const {
-  if (pos == 0) return 0;
-  const auto newline = queue_.rfind('\n', pos - 1);
-  return newline == std::string::npos ? 0 : newline + 1;
+  return Write::Done;
 }
 
 std::size_t CRecordWriter::CountUnwrittenRows() const {
-  const std::size_t from = LineStart(offset_);
-  const auto unwritten = std::string_view(queue_).substr(from);
-  std::size_t rows = static_cast<std::size_t>(std::count(unwritten.begin(), unwritten.end(), '\n'));
-  if (rows > 0 && unwritten.starts_with(kRecordHeader)) --rows;  // the header is no reading
+  std::size_t rows = static_cast<std::size_t>(std::count(queue_.begin(), queue_.end(), '\n'));
+  if (rows > 0 && std::string_view(queue_).starts_with(kRecordHeader)) --rows;  // no reading
   return rows;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // RecordWriter: the thread of one recording run. It sleeps 4000 ms, switches the buffers,
 // sleeps 1200 ms so rows on their way land, and appends the handed-over block to the file —
-// one block about every 5.2 s. Rows a failed write left behind stay queued and are written,
-// from the first byte not yet written, at the next turn. When asked to stop it writes every
-// row collected up to then and ends.
+// one block about every 5.2 s. A block counts as written once it is flushed to the disk; a
+// failed write is taken back whole and the rows stay queued for the next turn. Every file it
+// starts (roll-over, after Browse, after a failure) is created exclusively. When asked to
+// stop it writes every row collected up to then and ends.
 
 #include <atomic>
 #include <cstdint>
@@ -21,12 +22,13 @@ struct RecorderOptions {
   Ms switchDelay{4000};  // from a block (or the start) to the buffer switch
   Ms settleDelay{1200};  // from the switch to writing the handed-over buffer
   std::uint64_t rollOverBytes = 41'943'040;  // a file above this size gets a successor
+  FileSync sync;  // flushes a written block to the disk; empty: fdatasync
 };
 
 /// Counters for tests, benchmarks and the command-line tool. Any thread reads them.
 struct RecorderStats {
   std::uint64_t switches = 0;       // buffer switches
-  std::uint64_t blocksWritten = 0;  // blocks written completely
+  std::uint64_t blocksWritten = 0;  // blocks written completely and flushed to the disk
   std::uint64_t bytesWritten = 0;
   std::uint64_t writeFailures = 0;  // failed writes (each retried later)
   std::uint64_t peakHeldBytes = 0;    // most memory the buffers and the queue reserved at once
@@ -52,7 +54,11 @@ class CRecordWriter {
  public:
   /// What the writer tells the UI while it runs (called on the writer thread).
   struct Event {
-    enum Kind { WriteFailed, PathInvalid } kind;
+    enum Kind {
+      WriteFailed,  // a block could not be written; it is tried again
+      FileStarted,  // later rows go to the new file `path`
+      Finished,     // the thread is about to end: join it and read the outcome
+    } kind;
     std::string path;
     int error = 0;
   };
@@ -66,8 +72,9 @@ class CRecordWriter {
     int error = 0;                   // errno of the last failure
   };
 
-  CRecordWriter(CRecordBuffers& buffers, CRecordTarget& target, CClock& clock,
-                const RecorderOptions& options, CRecorderCounters& counters,
+  /// `firstFile` is the file Start created; the target says where later blocks go.
+  CRecordWriter(CRecordBuffers& buffers, CRecordTarget& target, std::string firstFile,
+                CClock& clock, const RecorderOptions& options, CRecorderCounters& counters,
                 EventHandler onEvent);
 
   /// The thread body. `start` is the clock time of Start; the turns are timed from it.
@@ -77,10 +84,12 @@ class CRecordWriter {
   const Outcome& GetOutcome() const { return outcome_; }
 
  private:
-  bool WriteQueued(bool tellUser);
-  FileAppendResult AppendToRecordFile(std::string& path);
-  void NoteWritten(std::size_t bytes);
-  std::size_t LineStart(std::size_t pos) const;
+  enum class Write { Done, Failed, PathInvalid };
+  Write WriteQueued(bool tellUser);
+  /// Makes `file_` the file to write now: a move asked for by Browse, or a roll-over.
+  Write ChooseFile();
+  /// Creates a new file from `wanted` and makes it `file_`.
+  Write StartFile(const std::string& wanted);
   std::size_t CountUnwrittenRows() const;
   void FinishRun();
   void NoteHeld();
@@ -94,9 +103,9 @@ class CRecordWriter {
   std::atomic<bool> stop_{false};
 
   // Writer thread only.
-  std::string queue_;      // handed-over rows not yet completely written, in order
-  std::size_t offset_ = 0; // bytes of queue_ already in a file
-  std::string lastPath_;   // the file queue_[0, offset_) went to
+  std::string file_;         // the file blocks go to
+  bool folderSynced_ = false;  // the folder entry of `file_` is on the disk
+  std::string queue_;        // handed-over rows not yet written, in order, whole rows only
   bool failureReported_ = false;
   Outcome outcome_;
 };

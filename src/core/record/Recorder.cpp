@@ -1,7 +1,10 @@
 #include "core/record/Recorder.h"
 
+#include <unistd.h>
+
 #include <system_error>
 
+#include "core/record/RecordFile.h"
 #include "core/record/RecordMessages.h"
 #include "core/record/RecordNames.h"
 
@@ -13,83 +16,137 @@ CRecorder::CRecorder(const DisplayTexts& texts, const LanguageState& language, C
       language_(language),
       clock_(clock),
       uiLoop_(uiLoop),
-      options_(options),
+      options_(std::move(options)),
       self_(std::make_shared<CRecorder*>(this)) {}
 
 CRecorder::~CRecorder() {
   // The window calls Shutdown while its prompts still work; here nothing is shown any more.
   prompt_ = nullptr;
   stopped_ = nullptr;
-  Stop();
-  JoinWriter();
+  fileChanged_ = nullptr;
+  Shutdown();
   self_.reset();
 }
 
 void CRecorder::AppendRecordRow() {
+  if (!current_) return;
   // Cheap way out for the common case; the buffers check the state again under their lock.
-  if (buffers_.RecordState() == 0) return;
+  if (current_->buffers.RecordState() == 0) return;
   const RowTime time = FormatRowTime(clock_.LocalNow());
-  buffers_.AppendRow(texts_, time);
+  current_->buffers.AppendRow(texts_, time);
 }
 
 void CRecorder::SetNaming(const std::string& dataFolder, const std::string& modelName) {
-  target_.SetNaming(dataFolder, modelName);
+  folder_ = NormalizeFolder(dataFolder);
+  modelName_ = modelName;
+  if (current_) current_->target.SetNaming(folder_, modelName_);
 }
 
-std::string CRecorder::MakeRecordFileName() { return target_.Renew(clock_.LocalNow()); }
+std::string CRecorder::MakeRecordFileName() {
+  std::string name = orvane::MakeRecordFileName(folder_, modelName_, clock_.LocalNow());
+  if (current_)
+    current_->target.MoveTo(name);
+  else
+    path_ = name;
+  return name;
+}
+
+std::string CRecorder::RecordFilePath() const {
+  return current_ ? current_->target.Path() : path_;
+}
 
 bool CRecorder::Start() {
-  if (recording_) return true;
-  JoinWriter();  // a writer that ended by itself may still be on its way out
-  MakeRecordFileName();
-  buffers_.Begin(kRecordHeader);
-  ++run_;
+  if (current_) return true;
+  // The file exists from the click on: a folder that cannot take it is found now, and a
+  // name another recording holds is never shared.
+  const FileCreateResult created = CreateNewFile(MakeRecordFileName());
+  const Language language = language_.languageIndex;
+  if (created.path.empty()) {
+    Prompt(IsPathError(created.error) ? PathInvalidText(language)
+                                      : StartFailedText(language, path_, created.error),
+           PromptIcon::Warning);
+    return false;
+  }
+  path_ = created.path;
+
+  auto run = std::make_unique<Run>();
+  run->id = ++lastRun_;
+  run->target.SetNaming(folder_, modelName_);
+  run->target.SetPath(created.path);
+  run->buffers.Begin(kRecordHeader);
   std::weak_ptr<CRecorder*> self = self_;
-  const std::uint64_t run = run_;
-  writer_ = std::make_unique<CRecordWriter>(
-      buffers_, target_, clock_, options_, counters_,
-      [this, self, run](const CRecordWriter::Event& event) {
-        uiLoop_.Post([self, run, event] {
-          if (auto recorder = self.lock()) (*recorder)->OnWriterEvent(run, event);
+  const std::uint64_t id = run->id;
+  run->writer = std::make_unique<CRecordWriter>(
+      run->buffers, run->target, created.path, clock_, options_, counters_,
+      [this, self, id](const CRecordWriter::Event& event) {
+        uiLoop_.Post([self, id, event] {
+          if (auto recorder = self.lock()) (*recorder)->OnWriterEvent(id, event);
         });
       });
   try {
-    writerThread_ = std::thread([writer = writer_.get(), start = clock_.Now()] { writer->Run(start); });
-  } catch (const std::system_error&) {
-    buffers_.End();
-    writer_.reset();
+    run->thread = std::thread([writer = run->writer.get(), start = clock_.Now()] { writer->Run(start); });
+  } catch (const std::system_error& e) {
+    counters_.WriterEnded();
+    ::unlink(created.path.c_str());  // empty, and ours
+    Prompt(StartFailedText(language, created.path, e.code().value()), PromptIcon::Warning);
     return false;
   }
-  recording_ = true;
+  current_ = std::move(run);
   return true;
 }
 
 void CRecorder::Stop() {
-  if (!recording_) return;
-  buffers_.End();  // rows stop at once
-  writer_->RequestStop();
-  JoinWriter();    // bounded: the writer writes what is left and never waits for this thread
-  recording_ = false;
-  ReportOutcome(writer_->GetOutcome());
+  if (!current_) return;
+  current_->buffers.End();  // rows stop at once
+  current_->writer->RequestStop();
+  path_ = current_->target.Path();
+  stoppedRuns_.push_back(std::move(current_));
 }
 
-void CRecorder::JoinWriter() {
-  if (writerThread_.joinable()) writerThread_.join();
+void CRecorder::WaitForWriters() {
+  while (!stoppedRuns_.empty()) EndRun(stoppedRuns_.front()->id);
+}
+
+void CRecorder::Shutdown() {
+  Stop();
+  WaitForWriters();
 }
 
 void CRecorder::OnWriterEvent(std::uint64_t run, const CRecordWriter::Event& event) {
-  const Language language = language_.languageIndex;
-  if (event.kind == CRecordWriter::Event::WriteFailed) {
-    Prompt(WriteFailedText(language, event.path, event.error), PromptIcon::Warning);
-    return;
+  switch (event.kind) {
+    case CRecordWriter::Event::WriteFailed:
+      Prompt(WriteFailedText(language_.languageIndex, event.path, event.error), PromptIcon::Warning);
+      break;
+    case CRecordWriter::Event::FileStarted:
+      if (run != lastRun_) break;  // an older run's last rows; the path box shows a newer one
+      if (!current_) path_ = event.path;
+      if (fileChanged_) fileChanged_(event.path);
+      break;
+    case CRecordWriter::Event::Finished:
+      EndRun(run);
+      break;
   }
-  // The folder cannot be written: the writer has ended the run. A report of an earlier run,
-  // or of one the user stopped meanwhile, was already shown by Stop.
-  if (run != run_ || !recording_) return;
-  JoinWriter();
-  recording_ = false;
-  if (stopped_) stopped_();
-  ReportOutcome(writer_->GetOutcome());
+}
+
+void CRecorder::EndRun(std::uint64_t id) {
+  std::unique_ptr<Run> run;
+  const bool endedByItself = current_ && current_->id == id;
+  if (endedByItself) {
+    // The folder could not be written: the writer has ended the run.
+    run = std::move(current_);
+    path_ = run->target.Path();
+  } else {
+    for (auto it = stoppedRuns_.begin(); it != stoppedRuns_.end(); ++it) {
+      if ((*it)->id != id) continue;
+      run = std::move(*it);
+      stoppedRuns_.erase(it);
+      break;
+    }
+  }
+  if (!run) return;  // already ended (WaitForWriters came first)
+  if (run->thread.joinable()) run->thread.join();  // at its end, or writing its last block
+  if (endedByItself && stopped_) stopped_();
+  ReportOutcome(run->writer->GetOutcome());
 }
 
 void CRecorder::ReportOutcome(const CRecordWriter::Outcome& outcome) {

@@ -20,11 +20,14 @@ CRecordControls::CRecordControls(CRecorder& recorder, CControlHost& host, AppSta
         host_.Prompt(text, caption, icon);
       });
   recorder_.SetStoppedHandler([this] { host_.SetText(kRecordStartStop, strings_.Load(IDS_START)); });
+  // The path box names the file the rows go to, also after a roll-over.
+  recorder_.SetFileHandler([this](const std::string& path) { host_.SetText(kRecordPathBox, path); });
 }
 
 CRecordControls::~CRecordControls() {
   recorder_.SetPromptHandler(nullptr);
   recorder_.SetStoppedHandler(nullptr);
+  recorder_.SetFileHandler(nullptr);
 }
 
 void CRecordControls::NamingChanged() { recorder_.SetNaming(state_.dataFolder, state_.modelName); }

@@ -32,9 +32,10 @@ class CRecordControls {
   /// Browse: choose the data folder. A chosen folder becomes DataFolder and PATH; in every
   /// case a new file name follows (while recording, later blocks go there).
   void OnBrowse();
-  /// Start/Stop.
+  /// Start/Stop. Start creates the file at once; when it cannot, the user is told and the
+  /// button stays "Start". Stop returns at once; the writer finishes in the background.
   void OnStartStop();
-  /// The window closes: stop recording, writing every collected row.
+  /// The window closes: stop recording and wait until every collected row is written.
   void OnClose();
 
  private:

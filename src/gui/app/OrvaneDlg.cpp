@@ -1,6 +1,7 @@
 #include "gui/app/OrvaneDlg.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -14,6 +15,10 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
 
 #include "gui/app/BmpButton.h"
 #include "core/window/LanguageRadio.h"
@@ -53,7 +58,8 @@ COrvaneDlg::COrvaneDlg(Services services, QWidget* parent)
       s_(services),
       host_(this, s_.loop),
       link_(s_.port),
-      layout_(this, host_) {
+      layout_(this, host_),
+      baseLoopLevel_(QThread::currentThread()->loopLevel()) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setSizeGripEnabled(false);
@@ -192,6 +198,36 @@ void COrvaneDlg::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
   core_->Shutdown();
+}
+
+int COrvaneDlg::exec() {
+  baseLoopLevel_ = QThread::currentThread()->loopLevel() + 1;
+  return QDialog::exec();
+}
+
+void COrvaneDlg::RequestClose() { CloseWhenUnwound(); }
+
+void COrvaneDlg::CloseWhenUnwound() {
+  // A box or dialog over the window runs a loop of its own: end it, and come back once the
+  // handler that opened it has returned (its loop left, the stack unwound).
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* dialog = qobject_cast<QDialog*>(widget);
+    if (dialog && dialog != this && dialog->isModal()) dialog->reject();
+  }
+  if (QThread::currentThread()->loopLevel() > baseLoopLevel_) {
+    QTimer::singleShot(10, this, &COrvaneDlg::CloseWhenUnwound);
+    return;
+  }
+  if (!shutDown_) close();
+}
+
+void COrvaneDlg::EndWithoutDisplay() {
+  if (shutDown_ || QThread::currentThread() != thread()) return;
+  CQtControlHost::SetDefaultPromptHandler(
+      [](const std::string& text, const std::string& caption, PromptIcon) {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+      });
+  Shutdown();
 }
 
 void COrvaneDlg::ShowOnly(CPageWindow* shown) {

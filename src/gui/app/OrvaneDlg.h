@@ -68,6 +68,16 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   /// A click on the page selector: the half the mouse was last over becomes the page.
   void OnPageSelector();
 
+  /// Closes the window as its close button does, from anywhere (a signal): message boxes
+  /// and the folder dialog open over it are closed first, and the window closes once their
+  /// loops have returned, so no handler is cut off half way.
+  void RequestClose();
+  /// The display is gone and the program is ending (Qt exits at once): the shutdown runs
+  /// here, messages go to standard error. GUI thread only.
+  void EndWithoutDisplay();
+  /// Runs the window modally; the loop level it runs at is where closing may happen.
+  int exec() override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -85,6 +95,7 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   void SetupTooltips();
   void Initialise();
   void Shutdown();
+  void CloseWhenUnwound();
   void ShowOnly(CPageWindow* page);
 
   // What the window's logic asks of the window.
@@ -117,6 +128,7 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   QSize initialSize_;
   bool initialised_ = false;
   bool shutDown_ = false;
+  int baseLoopLevel_ = 0;  // the event loop level of the window's own loop
 };
 
 }  // namespace orvane

@@ -1,10 +1,11 @@
 #include "CliCommands.h"
 
-#include <atomic>
+#include <poll.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <limits>
-#include <csignal>
-#include <filesystem>
 #include <map>
 #include <ostream>
 
@@ -14,6 +15,7 @@
 #include "core/protocol/ModelTable.h"
 #include "core/protocol/UserInput.h"
 #include "core/record/Recorder.h"
+#include "core/runtime/SignalWatch.h"
 #include "core/serial/BaudRates.h"
 #include "core/serial/PortList.h"
 
@@ -84,7 +86,14 @@ void StartReadings(CCliSession& session, double hz) {
   session.Settings().SetPollingRate(hz);
 }
 
-std::atomic<bool> interrupted{false};
+/// True once standard output can take nothing more (the reader of its pipe has gone).
+bool StandardOutputClosed() {
+  pollfd p{STDOUT_FILENO, 0, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL));
+}
+
+constexpr int kOutputCheckTimer = 1;
+constexpr Ms kOutputCheckPeriod{100};
 
 int Record(const CliOptions& o, std::ostream& out, std::ostream& err) {
   const auto words = CommandWords(o);
@@ -98,7 +107,10 @@ int Record(const CliOptions& o, std::ostream& out, std::ostream& err) {
   const auto hz = PollingRate(o, err);
   if (!hz) return kExitBadRequest;
 
+  bool ended = false;
   CCliSession session(o, out, err);
+  // Ctrl-C, SIGTERM and a closed terminal end the recording as --seconds does.
+  CSignalWatch endSignals(session.Loop(), [&ended](int) { ended = true; });
   if (const int status = OpenAndProbe(session); status != kExitDone) return status;
   CRecorder recorder(session.State().displayTexts, session.State(), session.Clock(),
                      session.Loop());
@@ -111,13 +123,10 @@ int Record(const CliOptions& o, std::ostream& out, std::ostream& err) {
   if (!recorder.Start()) return kExitBadRequest;
   err << "Recording to " << recorder.RecordFilePath() << '\n';
   StartReadings(session, *hz);
-  // Without --seconds: until Ctrl-C or SIGTERM.
-  std::signal(SIGINT, [](int) { interrupted = true; });
-  std::signal(SIGTERM, [](int) { interrupted = true; });
-  session.RunUntil([&] { return interrupted.load() || !recorder.IsRecording(); },
-                   seconds ? *s : 1e9);
+  // Without --seconds: until a signal.
+  session.RunUntil([&] { return ended || !recorder.IsRecording(); }, seconds ? *s : 1e9);
   if (!recorder.IsRecording()) return kExitBadRequest;  // its folder failed; it said why
-  recorder.Stop();  // every collected row is written
+  recorder.Shutdown();  // every collected row is written
   session.PrintTraffic();
   err << "Recording stopped" << std::endl;
   session.RunFor(0);  // the recorder's last reports
@@ -135,12 +144,24 @@ int Watch(const CliOptions& o, std::ostream& out, std::ostream& err) {
   if (!hz) return kExitBadRequest;
   if (!count && !seconds) return BadRequest(err, "watch needs --count or --seconds");
 
+  bool ended = false, outputClosed = false;  // outlive the session and its timers
   CCliSession session(o, out, err);
+  CSignalWatch endSignals(session.Loop(), [&ended](int) { ended = true; });
+  // A reader that went away (`watch | head`) ends the watch at once, also between readings.
+  session.Loop().StartTimer({&outputClosed, kOutputCheckTimer}, kOutputCheckPeriod,
+                            [&outputClosed] { outputClosed = outputClosed || StandardOutputClosed(); });
   if (const int status = OpenAndProbe(session); status != kExitDone) return status;
   session.PrintReadings(true);
   StartReadings(session, *hz);
   const double limit = seconds ? *s : 1e9;
-  session.RunUntil([&] { return *n > 0 && session.ReadingsPrinted() >= *n; }, limit);
+  session.RunUntil(
+      [&] {
+        return ended || outputClosed || session.OutputFailed() ||
+               (*n > 0 && session.ReadingsPrinted() >= *n);
+      },
+      limit);
+  session.Loop().StopTimer({&outputClosed, kOutputCheckTimer});
+  if (outputClosed || session.OutputFailed()) return kExitDone;  // nobody reads any more
   if (session.ReadingsPrinted() == 0) {
     err << "no reading arrived\n";
     return kExitNoAnswer;

@@ -35,10 +35,12 @@ Commands:
   ports                          one line per port: COM<n> <device>
   watch [--count N] [--seconds S] [--rate HZ] [--auto]
                                  poll at HZ (default 10) or, with --auto, listen; one line
-                                 per reading: roll,pitch,yaw
+                                 per reading: roll,pitch,yaw; ends with 0 once nobody reads
+                                 its output (| head), and on Ctrl-C, SIGTERM or SIGHUP
   record FOLDER [--seconds S] [--rate HZ] [--auto]
-                                 read as watch does and record every reading to a CSV file
-                                 in FOLDER (until Ctrl-C without --seconds); prints the file
+                                 read as watch does and record every reading to a new CSV
+                                 file in FOLDER (until Ctrl-C, SIGTERM or SIGHUP without
+                                 --seconds; every reading is written then); prints the file
   probe                          mode=answer|auto address=N
   get-declination                the module's magnetic declination
   set-address N                  new module address, 0-238

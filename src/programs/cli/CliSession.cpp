@@ -63,6 +63,7 @@ void CCliSession::ReadingAccepted() {
   const DisplayTexts& t = state_.displayTexts;
   out_ << t.roll << ',' << t.pitch << ',' << t.yaw << '\n';
   out_.flush();
+  if (!out_) outputFailed_ = true;
   ++readingsPrinted_;
 }
 

@@ -67,6 +67,8 @@ class CCliSession final : private CDeviceEvents {
   /// Prints each accepted reading as roll,pitch,yaw while set.
   void PrintReadings(bool on) { printReadings_ = on; }
   int ReadingsPrinted() const { return readingsPrinted_; }
+  /// A printed reading could not be written (standard output closed).
+  bool OutputFailed() const { return outputFailed_; }
   /// Readings accepted since the session began, printed or not.
   /// Runs for every accepted reading (the recorder's row).
   void OnReading(std::function<void()> handler) { onReading_ = std::move(handler); }
@@ -106,6 +108,7 @@ class CCliSession final : private CDeviceEvents {
   Completion lastCompletion_ = Completion::Acknowledged;
   bool printReadings_ = false;
   int readingsPrinted_ = 0;
+  bool outputFailed_ = false;
   std::function<void()> onReading_;
   std::optional<CalResults> results_;
   std::optional<int> installMode_;

@@ -9,6 +9,7 @@
 
 #include "sim/PortLink.h"
 #include "sim/PseudoTerminal.h"
+#include "sim/Replay.h"
 #include "sim/SimModel.h"
 #include "sim/SimOptions.h"
 #include "sim/SimRunner.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   CSimModule module(options.config);
   CSimRunner runner(module, *terminal, options.hangUpAfter);
   if (options.verbose) runner.SetTrafficLog(PrintTraffic);
+  runner.SetReplayEndedHandler(PrintReplayEnded);
   runner.Start();
 
   const auto& model = SimModelOf(options.config.model);

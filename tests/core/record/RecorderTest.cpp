@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 #include "core/record/RecordTestSupport.h"
@@ -67,6 +69,11 @@ class RecorderTest : public ::testing::Test {
     while (loop_.PumpOnce()) {
     }
   }
+  /// Stop, then wait until the writer has written the last rows (Stop itself does not wait).
+  void StopAndSettle() {
+    controls_->OnStartStop();
+    recorder_->WaitForWriters();
+  }
   std::string Path() const { return host_.Text(mainwnd::kRecordPathBox); }
   std::string Button() const { return host_.Text(mainwnd::kRecordStartStop); }
 
@@ -98,7 +105,7 @@ TEST_F(RecorderTest, BlocksOfHeaderAndRowsArriveAbout5Point2SecondsApart) {
   AdvanceTo(4000);
   ASSERT_TRUE(WaitSwitches(1));
   EXPECT_EQ(recorder_->RecordState(), 2);
-  EXPECT_FALSE(std::filesystem::exists(path)) << "the block waits 1200 ms after the switch";
+  EXPECT_EQ(ReadFile(path), "") << "Start creates the file; the block waits 1200 ms after the switch";
   std::string blockB = Reading(4);
 
   AdvanceTo(5200);
@@ -121,7 +128,7 @@ TEST_F(RecorderTest, StopWritesEveryCollectedRowHeaderIncluded) {
   std::string expected = std::string(kRecordHeader) + Readings(0, 3);
   AdvanceTo(1000);
   expected += Readings(3, 5);
-  controls_->OnStartStop();
+  StopAndSettle();
   EXPECT_EQ(Button(), "Start");
   EXPECT_EQ(recorder_->RecordState(), 0);
   const auto files = CsvFiles(root_.Path() / "data");
@@ -136,7 +143,7 @@ TEST_F(RecorderTest, StopWritesEveryCollectedRowHeaderIncluded) {
   AdvanceTo(7000);
   ASSERT_TRUE(WaitSwitches(1));
   expected += Readings(12, 14);  // into the other buffer, before the block is written
-  controls_->OnStartStop();
+  StopAndSettle();
   EXPECT_EQ(ReadFile(second), expected);
   EXPECT_TRUE(host_.Prompts().empty());
 }
@@ -148,25 +155,101 @@ TEST_F(RecorderTest, ARecordingWithoutReadingsWritesItsHeaderAtTheFirstBlock) {
   AdvanceTo(5200);
   ASSERT_TRUE(WaitBlocks(1));
   AdvanceTo(20000);
-  controls_->OnStartStop();
+  StopAndSettle();
   EXPECT_EQ(ReadFile(recorder_->RecordFilePath()), kRecordHeader);
   EXPECT_EQ(recorder_->Stats().switches, 1u);
 }
 
-TEST_F(RecorderTest, StartStopStartNeverLeavesTwoWriters) {
-  std::vector<std::string> expected;
+TEST_F(RecorderTest, RecordingsStartedInOneSecondNeverShareAFile) {
+  // A file of the first name already holds another unit's rows.
+  const auto taken = root_.Path() / "data" / "TRX110_20210416090503.csv";
+  std::filesystem::create_directories(taken.parent_path());
+  { std::ofstream(taken, std::ios::binary) << "other unit\r\n"; }
+  std::vector<std::string> expected, paths;
   for (int run = 0; run < 5; ++run) {
-    controls_->OnStartStop();
+    controls_->OnStartStop();  // all in the same second; the last one's writer still busy
+    paths.push_back(recorder_->RecordFilePath());
+    EXPECT_EQ(Path(), paths.back());
     expected.push_back(std::string(kRecordHeader) + Readings(run * 10, run * 10 + 3));
-    clock_.Advance(Ms(1000));  // the writer is asleep in its first 4000 ms
     controls_->OnStartStop();
   }
-  clock_.Advance(Ms(20000));  // a writer that had survived would wake now
-  const auto files = CsvFiles(root_.Path() / "data");
-  ASSERT_EQ(files.size(), expected.size());
-  for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(ReadFile(files[i]), expected[i]);
-  EXPECT_EQ(recorder_->Stats().peakRunningWriters, 1);
+  recorder_->WaitForWriters();
+  EXPECT_EQ(ReadFile(taken), "other unit\r\n");
+  for (int run = 0; run < 5; ++run) {
+    const auto path = root_.Path() / "data" / ("TRX110_20210416090503_" + std::to_string(run + 2) + ".csv");
+    EXPECT_EQ(paths[run], path.string());
+    EXPECT_EQ(ReadFile(path), expected[run]);
+  }
+  EXPECT_EQ(CsvFiles(root_.Path() / "data").size(), 6u);
   EXPECT_EQ(recorder_->Stats().runningWriters, 0);
+}
+
+TEST_F(RecorderTest, NeitherRowsNorStopWaitForTheDisk) {
+  // The flush of the first block hangs until the test lets it go.
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool inFlush = false, release = false;
+  options_.sync = [&](int fd) {
+    std::unique_lock lock(mutex);
+    inFlush = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return release; });
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+  };
+  controls_.reset();
+  recorder_.reset();
+  Make();
+  controls_->OnStartStop();
+  std::string expected = std::string(kRecordHeader) + Readings(0, 3);
+  AdvanceTo(4000);
+  ASSERT_TRUE(WaitSwitches(1));
+  AdvanceTo(5200);
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return inFlush; }));
+  }
+  // The writer is inside the flush: rows still land and Stop returns.
+  expected += Readings(3, 6);
+  controls_->OnStartStop();
+  EXPECT_EQ(Button(), "Start");
+  EXPECT_EQ(recorder_->Stats().blocksWritten, 0u);
+  EXPECT_EQ(recorder_->Stats().runningWriters, 1);
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  changed.notify_all();
+  recorder_->WaitForWriters();
+  EXPECT_EQ(ReadFile(recorder_->RecordFilePath()), expected);
+  EXPECT_TRUE(host_.Prompts().empty());
+}
+
+TEST_F(RecorderTest, AFailedFlushTakesTheBlockBackAndWritesItOnceLater) {
+  int flushes = 0;
+  options_.sync = [&](int fd) { return ++flushes == 1 ? EIO : (::fdatasync(fd) == 0 ? 0 : errno); };
+  controls_.reset();
+  recorder_.reset();
+  Make();
+  controls_->OnStartStop();
+  const std::string path = recorder_->RecordFilePath();
+  std::string expected = std::string(kRecordHeader) + Readings(0, 3);
+  AdvanceTo(4000);
+  ASSERT_TRUE(WaitSwitches(1));
+  expected += Readings(3, 5);
+  AdvanceTo(5200);
+  ASSERT_TRUE(WaitFor([&] { return recorder_->Stats().writeFailures == 1; }));
+  EXPECT_EQ(ReadFile(path), "") << "the block is taken back whole";
+  PumpUi();
+  ASSERT_EQ(host_.Prompts().size(), 1u);
+  EXPECT_TRUE(host_.Prompts()[0].text.starts_with("The recording could not be written to " + path));
+  AdvanceTo(9200);
+  ASSERT_TRUE(WaitSwitches(2));
+  AdvanceTo(10400);
+  ASSERT_TRUE(WaitBlocks(1));
+  EXPECT_EQ(ReadFile(path), expected);
+  StopAndSettle();
+  EXPECT_EQ(ReadFile(path), expected);
+  EXPECT_EQ(host_.Prompts().size(), 1u);
 }
 
 TEST_F(RecorderTest, BrowseWhileRecordingMovesLaterBlocksToTheNewFolderWithoutHeader) {
@@ -198,6 +281,24 @@ TEST_F(RecorderTest, BrowseWhileRecordingMovesLaterBlocksToTheNewFolderWithoutHe
   EXPECT_EQ(ReadFile(moved), blockB);
 }
 
+TEST_F(RecorderTest, BrowseWhileRecordingToAFolderThatTakesNoFileKeepsTheRowsInTheOldFile) {
+  controls_->OnStartStop();
+  const std::string first = recorder_->RecordFilePath();
+  const std::string rows = std::string(kRecordHeader) + Readings(0, 3);
+  host_.SetFolderAnswer((root_.Path() / "missing").string());
+  controls_->OnBrowse();
+  AdvanceTo(4000);
+  ASSERT_TRUE(WaitSwitches(1));
+  AdvanceTo(5200);
+  ASSERT_TRUE(WaitFor([&] { return recorder_->Stats().runningWriters == 0; }));
+  PumpUi();
+  EXPECT_FALSE(recorder_->IsRecording());
+  EXPECT_EQ(Button(), "Start");
+  ASSERT_EQ(host_.Prompts().size(), 1u);
+  EXPECT_EQ(host_.Prompts()[0].text, "The path is invalid!!");
+  EXPECT_EQ(ReadFile(first), rows);
+}
+
 TEST_F(RecorderTest, CancelledBrowseKeepsTheFolderButMakesANewFileName) {
   const std::string folder = state_.dataFolder;
   const std::string before = Path();
@@ -217,63 +318,77 @@ TEST_F(RecorderTest, BackslashFolderFromTheSettingsAndHostileModelNameStayInTheF
   EXPECT_EQ(Path(), (root_.Path() / "data" / "______x____20210416090503.csv").string());
   controls_->OnStartStop();
   Reading(0);
-  controls_->OnStartStop();
+  StopAndSettle();
   EXPECT_EQ(CsvFiles(root_.Path() / "data").size(), 1u);
 }
 
-TEST_F(RecorderTest, AFolderThatCannotTakeFilesStopsTheRecordingWithOneMessage) {
-  for (Language language : {Language::English, Language::Chinese}) {
+TEST_F(RecorderTest, AFolderThatCannotTakeFilesIsFoundAtStart) {
+  std::filesystem::create_directories(root_.Path() / "data");
+  { std::ofstream(root_.Path() / "data" / "file-not-folder") << "x"; }
+  const struct {
+    Language language;
+    std::string folder;
+  } cases[] = {
+      {Language::English, (root_.Path() / "missing").string()},
+      {Language::Chinese, (root_.Path() / "data" / "file-not-folder").string()},
+  };
+  for (const auto& c : cases) {
     host_.ClearPrompts();
-    state_.languageIndex = language;
-    state_.dataFolder = (root_.Path() / "missing").string();
+    state_.languageIndex = c.language;
+    state_.dataFolder = c.folder;
+    controls_->ShowNewFileName();
+    controls_->OnStartStop();
+    ASSERT_EQ(host_.Prompts().size(), 1u) << c.folder;
+    EXPECT_EQ(host_.Prompts()[0].text, c.language == Language::English ? "The path is invalid!!" : "路径无效!!");
+    EXPECT_FALSE(recorder_->IsRecording());
+    EXPECT_EQ(recorder_->RecordState(), 0);
+    EXPECT_NE(Button(), "Stop") << "the button stays Start";
+    Readings(0, 3);
+    clock_.Advance(Ms(30000));
+    PumpUi();
+    EXPECT_EQ(recorder_->Stats().runningWriters, 0);
+    EXPECT_EQ(recorder_->Stats().peakQueuedBytes, 0u) << "no row was collected";
+    EXPECT_EQ(host_.Prompts().size(), 1u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(root_.Path() / "missing"));
+}
+
+TEST_F(RecorderTest, AFolderThatGoesAwayEndsTheRecordingWithOneMessageAlsoWhenStoppedFirst) {
+  for (bool stopFirst : {false, true}) {
+    host_.ClearPrompts();
+    const auto folder = root_.Path() / (stopFirst ? "b" : "a");
+    std::filesystem::create_directories(folder);
+    state_.dataFolder = folder.string();
     controls_->ShowNewFileName();
     controls_->OnStartStop();
     const Ms start = clock_.Now();
+    std::filesystem::remove_all(folder);
     Readings(0, 3);
     clock_.AdvanceTo(start + Ms(4000));
     ASSERT_TRUE(WaitFor([&] { return recorder_->RecordState() == 2; }));
-    Readings(3, 5);
     clock_.AdvanceTo(start + Ms(5200));
     // The writer ends the run at once: rows stop, then the window learns of it.
     ASSERT_TRUE(WaitFor([&] { return recorder_->Stats().runningWriters == 0; }));
-    EXPECT_EQ(recorder_->RecordState(), 0);
+    if (stopFirst) controls_->OnStartStop();  // the user clicks Stop before the report arrives
     PumpUi();
     EXPECT_FALSE(recorder_->IsRecording());
     EXPECT_EQ(Button(), "Start");
     ASSERT_EQ(host_.Prompts().size(), 1u);
-    EXPECT_EQ(host_.Prompts()[0].text, language == Language::English ? "The path is invalid!!" : "路径无效!!");
-    clock_.Advance(Ms(30000));
-    Readings(5, 7);
-    PumpUi();
-    EXPECT_EQ(host_.Prompts().size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(root_.Path() / "missing"));
+    EXPECT_EQ(host_.Prompts()[0].text, "The path is invalid!!");
+    EXPECT_FALSE(std::filesystem::exists(folder));
   }
-}
-
-TEST_F(RecorderTest, StopBeforeTheWindowSawTheInvalidFolderShowsTheMessageOnce) {
-  state_.dataFolder = (root_.Path() / "data" / "file-not-folder").string();
-  { std::ofstream(state_.dataFolder) << "x"; }
-  controls_->ShowNewFileName();
-  controls_->OnStartStop();
-  Reading(0);
-  AdvanceTo(5200);
-  ASSERT_TRUE(WaitFor([&] { return recorder_->Stats().runningWriters == 0; }));
-  controls_->OnStartStop();  // the user clicks Stop before the report arrives
-  PumpUi();
-  ASSERT_EQ(host_.Prompts().size(), 1u);
-  EXPECT_EQ(host_.Prompts()[0].text, "The path is invalid!!");
-  EXPECT_EQ(Button(), "Start");
 }
 
 TEST_F(RecorderTest, AFileThatRefusesGoesOnInAFreshFileOfTheSameFolder) {
   controls_->OnStartStop();
+  std::filesystem::remove(recorder_->RecordFilePath());
   std::filesystem::create_directory(recorder_->RecordFilePath());  // a folder of the file's name
   const std::string rows = std::string(kRecordHeader) + Readings(0, 3);
   AdvanceTo(4000);
   ASSERT_TRUE(WaitSwitches(1));
   AdvanceTo(5200);
   ASSERT_TRUE(WaitBlocks(1));
-  controls_->OnStartStop();
+  StopAndSettle();
   const std::string fresh = (root_.Path() / "data" / "TRX110_20210416090508.csv").string();
   EXPECT_EQ(recorder_->RecordFilePath(), fresh);
   EXPECT_EQ(ReadFile(fresh), rows);
@@ -282,7 +397,7 @@ TEST_F(RecorderTest, AFileThatRefusesGoesOnInAFreshFileOfTheSameFolder) {
 
 class RecorderRollOverTest : public RecorderTest {
  protected:
-  RecorderRollOverTest() : RecorderTest(RecorderOptions{Ms(4000), Ms(1200), 100}) {}
+  RecorderRollOverTest() : RecorderTest(RecorderOptions{Ms(4000), Ms(1200), 100, {}}) {}
 };
 
 TEST_F(RecorderRollOverTest, ABlockAfterTheSizeLimitGoesToANewFileWithoutHeader) {
@@ -303,7 +418,8 @@ TEST_F(RecorderRollOverTest, ABlockAfterTheSizeLimitGoesToANewFileWithoutHeader)
   EXPECT_EQ(ReadFile(first), blockA);
   EXPECT_EQ(ReadFile(second), blockB);
   EXPECT_EQ(recorder_->RecordFilePath(), second);
-  EXPECT_EQ(Path(), first) << "the path box shows the file of Start or Browse";
+  PumpUi();
+  EXPECT_EQ(Path(), second) << "the path box names the file the rows go to";
 }
 
 TEST_F(RecorderTest, RollOverAtTheTrueLimitOf40MiB) {

@@ -79,7 +79,7 @@ TEST(RecorderThreads, EveryReadingIsInTheFileExactlyOnceAfterStop) {
       // Stopped after about 1 s, long before the first block.
       {"stopped after 1 s", {}, 100, 1},
       // Blocks every few milliseconds while the UI thread keeps appending.
-      {"many blocks", {Ms(3), Ms(1), 41'943'040}, 20000, 50},
+      {"many blocks", {Ms(3), Ms(1), 41'943'040, {}}, 20000, 50},
   };
   for (const auto& c : cases) {
     test::TempRoot root;
@@ -92,6 +92,7 @@ TEST(RecorderThreads, EveryReadingIsInTheFileExactlyOnceAfterStop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(c.readings <= 100 ? 10 : 1));
     }
     bench.controls.OnStartStop();
+    bench.recorder.WaitForWriters();
     EXPECT_EQ(RecordedReadings(root.Path() / "data"), Sequence(0, c.readings)) << c.name;
     const auto files = CsvFiles(root.Path() / "data");
     ASSERT_EQ(files.size(), 1u) << c.name;
@@ -101,32 +102,46 @@ TEST(RecorderThreads, EveryReadingIsInTheFileExactlyOnceAfterStop) {
   }
 }
 
-TEST(RecorderThreads, StartStopStartQuicklyNeverLeavesTwoWriters) {
+TEST(RecorderThreads, QuickStartsAndStopsGiveEachRunItsOwnFile) {
   test::TempRoot root;
   CRealClock clock;
-  Bench bench(clock, (root.Path() / "data").string(), {Ms(2), Ms(1), 41'943'040});
+  Bench bench(clock, (root.Path() / "data").string(), {Ms(2), Ms(1), 41'943'040, {}});
+  constexpr int kRuns = 200, kRows = 5;
   int next = 0;
-  for (int run = 0; run < 200; ++run) {
+  for (int run = 0; run < kRuns; ++run) {
     bench.controls.OnStartStop();
-    for (int i = 0; i < 5; ++i) bench.Reading(next++);
+    for (int i = 0; i < kRows; ++i) bench.Reading(next++);
     if (run % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    bench.controls.OnStartStop();
+    bench.controls.OnStartStop();  // the writer finishes while the next run starts
   }
-  // Runs in the same second share a file name and append to it; rows must not double.
-  std::vector<int> recorded = RecordedReadings(root.Path() / "data");
-  std::sort(recorded.begin(), recorded.end());
-  EXPECT_EQ(recorded, Sequence(0, next));
-  EXPECT_EQ(bench.recorder.Stats().peakRunningWriters, 1);
+  bench.recorder.WaitForWriters();
+  // Many runs share a second: each has a file of its own, with one header and its own rows.
+  const auto files = CsvFiles(root.Path() / "data");
+  ASSERT_EQ(files.size(), static_cast<std::size_t>(kRuns));
+  std::vector<int> firsts;
+  for (const auto& file : files) {
+    const std::string text = ReadFile(file);
+    EXPECT_TRUE(text.starts_with(kRecordHeader)) << file;
+    std::vector<int> rows;
+    for (const auto& line : DataLines(text)) rows.push_back(std::stoi(line));
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows)) << file;
+    EXPECT_EQ(rows, Sequence(rows[0], rows[0] + kRows)) << file;
+    firsts.push_back(rows[0]);
+  }
+  std::sort(firsts.begin(), firsts.end());
+  for (int run = 0; run < kRuns; ++run) EXPECT_EQ(firsts[run], run * kRows);
   EXPECT_EQ(bench.recorder.Stats().runningWriters, 0);
 }
 
-TEST(RecorderThreads, AnUnopenableFolderStopsTheRecordingWithOneMessage) {
+TEST(RecorderThreads, AFolderRemovedWhileRecordingEndsTheRecordingWithOneMessage) {
   test::TempRoot root;
   CRealClock clock;
-  Bench bench(clock, (root.Path() / "no-such-folder").string(), {Ms(5), Ms(2), 41'943'040});
+  Bench bench(clock, (root.Path() / "data").string(), {Ms(5), Ms(2), 41'943'040, {}});
   bench.controls.OnStartStop();
+  ASSERT_TRUE(bench.recorder.IsRecording());
+  std::filesystem::remove_all(root.Path() / "data");
   int i = 0;
-  // The UI thread keeps receiving readings while the writer finds the folder missing.
+  // The UI thread keeps receiving readings while the writer finds the folder gone.
   const bool stopped = bench.loop.RunUntil(
       [&] {
         bench.Reading(i++);
@@ -195,6 +210,7 @@ void RunDiskFullChild(const std::filesystem::path& root, bool spaceReturns) {
     block(14400, 2, 1);  // everything left goes out
   }
   bench.controls.OnStartStop();
+  bench.recorder.WaitForWriters();
   bench.PumpUi();
 
   std::ofstream out(root / "report.txt", std::ios::binary);
@@ -231,7 +247,7 @@ TEST(RecorderThreads, AFullDiskIsReportedOnceAndTheRowsAreWrittenWhenSpaceReturn
   EXPECT_GE(report.writeFailures, 2u);
   const auto files = CsvFiles(root.Path() / "data");
   ASSERT_EQ(files.size(), 1u);
-  // Resumed after the last byte that made it: no row doubled, none cut.
+  // Each failed block was taken back whole and written again: no row doubled, none cut.
   EXPECT_EQ(ReadFile(files[0]), report.expected);
 }
 
@@ -241,13 +257,9 @@ TEST(RecorderThreads, RowsStillUnwrittenAtStopAreReportedAsNotWritten) {
   ASSERT_EQ(report.prompts.size(), 2u);
   const auto files = CsvFiles(root.Path() / "data");
   ASSERT_EQ(files.size(), 1u);
-  const std::string written = ReadFile(files[0]);
-  // What is in the file is exactly the start of the recording, up to the size limit.
-  EXPECT_EQ(written, report.expected.substr(0, kFullAt));
-  // Every row not completely in the file is counted as not written.
-  const std::size_t complete = DataLines(written.substr(0, written.rfind("\r\n") + 2)).size();
-  const std::string stopped = "Recording stopped: " + std::to_string(40 - complete) +
-                              " readings could not be written to ";
+  // Every block failed part way and was taken back: no part of a row stays in the file.
+  EXPECT_EQ(ReadFile(files[0]), "");
+  const std::string stopped = "Recording stopped: 40 readings could not be written to ";
   EXPECT_TRUE(report.prompts[1].starts_with(stopped)) << report.prompts[1];
 }
 
