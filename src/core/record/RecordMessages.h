@@ -11,6 +11,9 @@ namespace orvane {
 std::string RecordCaption(Language languageIndex);
 /// The folder cannot take files.
 std::string PathInvalidText(Language languageIndex);
+/// The data folder was missing and could not be made; nothing was recorded.
+std::string FolderNotMadeText(Language languageIndex, const std::string& folder,
+                              const std::string& reason);
 /// A write failed; the rows are kept and written once writing works again.
 std::string WriteFailedText(Language languageIndex, const std::string& path, int error);
 /// A stopped recording left rows that could not be written.

@@ -1,7 +1,9 @@
 #include "core/record/Recorder.h"
 
+#include <filesystem>
 #include <system_error>
 
+#include "core/settings/AppPaths.h"
 #include "core/record/RecordMessages.h"
 #include "core/record/RecordNames.h"
 
@@ -41,7 +43,12 @@ std::string CRecorder::MakeRecordFileName() { return target_.Renew(clock_.LocalN
 bool CRecorder::Start() {
   if (recording_) return true;
   JoinWriter();  // a writer that ended by itself may still be on its way out
-  MakeRecordFileName();
+  const std::filesystem::path file = MakeRecordFileName();
+  if (std::string reason; createFolder_ && !EnsureFolder(file.parent_path(), &reason)) {
+    Prompt(FolderNotMadeText(language_.languageIndex, file.parent_path().string(), reason),
+           PromptIcon::Warning);
+    return false;
+  }
   buffers_.Begin(kRecordHeader);
   ++run_;
   std::weak_ptr<CRecorder*> self = self_;

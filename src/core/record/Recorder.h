@@ -51,6 +51,10 @@ class CRecorder {
 
   /// The folder and model name of the names made from now on (roll-overs included).
   void SetNaming(const std::string& dataFolder, const std::string& modelName);
+  /// Whether Start makes a missing data folder (the installed program's default folder
+  /// does not exist until the first recording). Off: a missing folder is the writer's
+  /// "path invalid".
+  void SetFolderCreation(bool create) { createFolder_ = create; }
   /// Makes a new RecordFilePath from the naming and the local time, and returns it. While
   /// recording, later blocks go to the new file (without a header).
   std::string MakeRecordFileName();
@@ -61,7 +65,8 @@ class CRecorder {
   /// 0 off, 1 or 2 while rows are collected (which buffer takes them).
   std::uint8_t RecordState() const { return buffers_.RecordState(); }
   /// Starts a recording run in a new file: the header, then one row per reading. Returns
-  /// false when no writer thread could be started (nothing is recorded then).
+  /// false when the data folder could not be made (the user is told which and why) or no
+  /// writer thread could be started (nothing is recorded then).
   bool Start();
   /// Ends the run: rows stop at once, the writer writes every row collected up to now
   /// (header included) and is joined. Rows that could not be written are reported.
@@ -88,6 +93,7 @@ class CRecorder {
   std::unique_ptr<CRecordWriter> writer_;
   std::thread writerThread_;
   bool recording_ = false;
+  bool createFolder_ = false;
   std::uint64_t run_ = 0;  // numbers the runs, so a late report finds out whether it is stale
   PromptHandler prompt_;
   std::function<void()> stopped_;

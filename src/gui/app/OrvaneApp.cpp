@@ -1,48 +1,74 @@
 #include "gui/app/OrvaneApp.h"
 
 #include <QApplication>
+#include <QTimer>
 
-#include <filesystem>
+#include <cstdio>
 
-#include "core/window/AppState.h"
+#include "OrvaneVersion.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Language.h"
+#include "core/window/AppState.h"
 #include "gui/app/OrvaneDlg.h"
 #include "gui/app/Skin.h"
-#include "core/record/RecordNames.h"
 #include "gui/res/DialogUnits.h"
 
 namespace orvane {
 
 namespace {
 
-std::string ExecutablePath() {
-  std::error_code ec;
-  const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::string() : path.string();
+// A shipped file that is missing is worth a line on the terminal: the window still runs,
+// but without its look or its model, and the user would not know why.
+void NoteMissingShippedFile(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error))
+    std::fprintf(stderr, "orvane: %s is missing\n", file.c_str());
 }
 
 }  // namespace
 
-int COrvaneApp::Run(int argc, char** argv) {
+std::string COrvaneApp::SettingsFolderText(Language language, const std::string& folder,
+                                           const std::string& reason) {
+  if (language == Language::Chinese)
+    return "无法创建设置文件夹\n" + folder + "\n（" + reason + "）。\n设置将不会保存。";
+  return "The settings folder\n" + folder + "\ncould not be created (" + reason +
+         ").\nSettings will not be saved.";
+}
+
+int COrvaneApp::Run(int argc, char** argv, const AppPaths& paths) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
+  QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
   InstallFontSubstitutions();
-  app.setStyleSheet(LoadSkinFile(QStringLiteral("../config/Com.smf")));
+  NoteMissingShippedFile(paths.SkinFile());
+  NoteMissingShippedFile(paths.ModelFile());
+  app.setStyleSheet(LoadSkinFile(QString::fromStdString(paths.SkinFile().string())));
+
+  // The settings file is written at the first start, so its folder is needed now.
+  std::string folderProblem;
+  if (paths.CreatesFolders()) EnsureFolder(paths.configFolder, &folderProblem);
 
   AppState state;
-  CIniFile settings;
+  CIniFile settings(paths.SettingsFile().string());
   const Language language = ChooseLanguage(settings);
   ApplyLanguage(language, state);
   const CStringTable strings(language);
-  state.dataFolder = DefaultDataFolder(ExecutablePath());
+  state.dataFolder = paths.dataFolder.string();
 
   CRealClock clock;
   CQtEventLoop loop(clock);
   CUiThread ui(loop);
   CSerialPort port(ui, state.protocolKind);
   {
-    COrvaneDlg dialog({state, loop, ui, clock, port, settings, strings});
+    COrvaneDlg dialog({state, loop, ui, clock, port, settings, strings, paths});
+    if (!folderProblem.empty()) {
+      // Once the window is up, so the message has its owner on the screen.
+      QTimer::singleShot(0, &dialog, [&] {
+        dialog.Host().Prompt(SettingsFolderText(language, paths.configFolder.string(), folderProblem),
+                             "Message", PromptIcon::Warning);
+      });
+    }
     dialog.exec();
   }
   // The window has ended polling, recording and the connection; the engine goes last.

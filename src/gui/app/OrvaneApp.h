@@ -2,12 +2,25 @@
 // Start-up of the tool: fonts, skin, language, then the main window run modally; the
 // shutdown order ends every thread before the program does.
 
+#include <string>
+
+#include "core/settings/AppPaths.h"
+#include "core/settings/StringTable.h"
+
 namespace orvane {
 
 class COrvaneApp {
  public:
-  /// Runs the program; returns its exit status.
-  static int Run(int argc, char** argv);
+  /// The desktop entry's name (orvane.desktop): docks match the window to it and its icon.
+  static constexpr const char* kDesktopFileName = "orvane";
+
+  /// Runs the program with the files of `paths`; returns its exit status.
+  static int Run(int argc, char** argv, const AppPaths& paths);
+
+  /// What the user is told when the settings folder cannot be made: the folder, the reason
+  /// and what follows.
+  static std::string SettingsFolderText(Language language, const std::string& folder,
+                                        const std::string& reason);
 };
 
 }  // namespace orvane
