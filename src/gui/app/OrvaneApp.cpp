@@ -1,7 +1,10 @@
 #include "gui/app/OrvaneApp.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -39,7 +42,8 @@ int COrvaneApp::Run(int argc, char** argv, const AppPaths& paths) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
   QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
-  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
+  // The desktop entry's name: docks match the window to the entry and show its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_APP_ID));
   InstallFontSubstitutions();
   NoteMissingShippedFile(paths.SkinFile());
   NoteMissingShippedFile(paths.ModelFile());
@@ -54,6 +58,12 @@ int COrvaneApp::Run(int argc, char** argv, const AppPaths& paths) {
   const Language language = ChooseLanguage(settings);
   ApplyLanguage(language, state);
   const CStringTable strings(language);
+  // Qt's own texts (the folder dialog, standard buttons) in the chosen language.
+  QTranslator qtTexts;
+  if (language == Language::Chinese &&
+      qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"),
+                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QApplication::installTranslator(&qtTexts);
   state.dataFolder = paths.dataFolder.string();
 
   CRealClock clock;

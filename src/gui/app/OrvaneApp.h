@@ -11,9 +11,6 @@ namespace orvane {
 
 class COrvaneApp {
  public:
-  /// The desktop entry's name (orvane.desktop): docks match the window to it and its icon.
-  static constexpr const char* kDesktopFileName = "orvane";
-
   /// Runs the program with the files of `paths`; returns its exit status.
   static int Run(int argc, char** argv, const AppPaths& paths);
 
