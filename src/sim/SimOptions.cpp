@@ -151,7 +151,7 @@ Port:
   --root DIR            register it in DIR/config/ports instead (needs --com)
 
 Module:
-  --model M             model name (TRX110 … VNX660_665) or index 0 to 13; default 0
+  --model M             model name (TRX110 ... VNX660_665) or index 0 to 13; default 0
   --protocol P          auto output as 68 frames ("68", default) or "$" sentences ("nmea")
   --address A           module address 0 to 255; default 0
   --frequency CODE      output frequency code at start; 0 (default) is answer output,
