@@ -6,6 +6,7 @@
 #
 # Usage: installed_copy.sh BUILD_DIR APP_ID VERSION
 set -euo pipefail
+self=$(realpath "$0")
 
 if [ "${1:-}" = --window ]; then
   # Inside xvfb-run: start the window, wait for its settings file and its skin's colours.
@@ -18,17 +19,20 @@ if [ "${1:-}" = --window ]; then
   skin_colour='#0f1b2b'
   for _ in $(seq 120); do
     kill -0 "$pid" 2>/dev/null || { echo "orvane ended early:"; cat "$work/orvane.out"; exit 1; }
-    if [ -f "$settings" ] && xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then
-      import -window root "$work/screen.png" 2>/dev/null || true
-      skinned=$(convert "$work/screen.png" -fill black +opaque "$skin_colour" \
-                -fill white -opaque "$skin_colour" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0)
-      [ "$skinned" -gt 2000 ] && break
-    fi
+    [ -f "$settings" ] && xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1 && break
+    sleep 0.5
+  done
+  skinned=0
+  for _ in $(seq 20); do
+    import -window root "$work/screen.png" 2>/dev/null || true
+    skinned=$(convert "$work/screen.png" -fill black +opaque "$skin_colour" \
+              -fill white -opaque "$skin_colour" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0)
+    [ "$skinned" -gt 2000 ] && break
     sleep 0.5
   done
   [ -f "$settings" ] || { echo "no $settings"; cat "$work/orvane.out"; exit 1; }
   grep -q '^LANGUAGE=' "$settings" || { echo "Config.ini without LANGUAGE"; exit 1; }
-  [ "${skinned:-0}" -gt 2000 ] || { echo "the window shows no skin ($skinned pixels)"; cat "$work/orvane.out"; exit 1; }
+  [ "$skinned" -gt 2000 ] || { echo "the window shows no skin ($skinned pixels)"; cat "$work/orvane.out"; exit 1; }
   ! grep -q 'is missing' "$work/orvane.out" || { cat "$work/orvane.out"; exit 1; }
   echo "window: Config.ini written, skin shown on $skinned pixels"
   exit 0
@@ -74,7 +78,7 @@ probe=$("$prefix/bin/orvane-cli" --port COM5 probe) || fail "orvane-cli probe: $
 [ "$probe" = "mode=answer address=0" ] || fail "orvane-cli probe said '$probe'"
 echo "orvane-cli: --version, ports (COM5 from orvane-sim --com 5) and probe work from /"
 
-xvfb-run -a -s "-screen 0 1920x1200x24" "$0" --window "$prefix" "$work"
+xvfb-run -a -s "-screen 0 1920x1200x24" "$self" --window "$prefix" "$work"
 
 # Folders the user did not need yet are not made.
 [ ! -e "$HOME/Documents" ] && [ ! -e "$HOME/Pictures" ] || fail "recording or picture folder made at start"
