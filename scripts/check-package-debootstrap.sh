@@ -20,6 +20,7 @@ mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 scripts/setup.sh system-check
 
 root=$(mktemp -d /tmp/orvane-bookworm-XXXXXX)
+chmod 755 "$root"  # the root folder of the new system, which its users must enter
 mounted=()
 cleanup() {
   for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
