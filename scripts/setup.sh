@@ -1,40 +1,70 @@
 #!/usr/bin/env bash
-# Installs, from Debian 12 packages, everything Orvane needs to build, run and test.
-# Idempotent: packages already present are not fetched again.
+# Installs, from Debian 12 packages, what one step of Orvane needs, and nothing more:
+#   scripts/setup.sh demo     build the tool and run it on this desktop (scripts/demo.sh)
+#   scripts/setup.sh test     build and run every test (scripts/test.sh)
+#   scripts/setup.sh package  build the Debian package (scripts/package.sh)
+#   scripts/setup.sh system-check   run the package in a fresh Debian 12 root
+#                                   (scripts/check-package-debootstrap.sh)
+# Several steps may be named at once. Idempotent: packages already present are not fetched
+# again.
 set -euo pipefail
 
-packages=(
-  # toolchain
-  g++ cmake ninja-build ccache clang libclang-rt-14-dev pkg-config
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # Qt 6 widgets, charts and the OpenGL widget
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-tools-dev qt6-l10n-tools
-  # OpenGL and a display for GUI tests and screenshots
-  libgl1-mesa-dri libglu1-mesa-dev xvfb xauth x11-utils xdotool imagemagick
+[ $# -gt 0 ] || set -- test
+
+# Building and running the window.
+build=(
+  g++ cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
+  libgl1-mesa-dri libglu1-mesa-dev
+  # Qt's own texts in Chinese (standard buttons, the folder dialog)
+  qt6-translations-l10n
   # fonts the dialog templates are measured with
   fonts-liberation fonts-wqy-microhei
+)
+# The tests, sanitizers, fuzzers and screen tests on top of the build.
+tests=(
+  clang libclang-rt-14-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-tools-dev qt6-l10n-tools
+  xvfb xauth x11-utils xdotool imagemagick
+  # the installed copy and its desktop files
+  help2man desktop-file-utils appstream
   # locale used by the decimal-comma test
   locales
 )
+# The package: manual pages, dependencies from the binaries, the archive and its checks.
+package=(help2man debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream)
+# A clean Debian 12 root to install the package into.
+system_check=(debootstrap)
+
+wanted=()
+comma_locale=false
+for step in "$@"; do
+  case $step in
+    demo) wanted+=("${build[@]}") ;;
+    test) wanted+=("${build[@]}" "${tests[@]}"); comma_locale=true ;;
+    package) wanted+=("${build[@]}" "${package[@]}") ;;
+    system-check) wanted+=("${system_check[@]}") ;;
+    *) echo "setup.sh: unknown step '$step' (demo, test, package, system-check)" >&2; exit 2 ;;
+  esac
+done
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${wanted[@]}" | sort -u); do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
 if ((${#missing[@]})); then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   echo "Installing: ${missing[*]}"
   "${sudo_cmd[@]}" apt-get update -qq
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # A comma-decimal locale, so a test can prove numbers do not follow the user's locale.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
-  sudo_cmd=()
-  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+if $comma_locale && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
   "${sudo_cmd[@]}" sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
   "${sudo_cmd[@]}" locale-gen >/dev/null
 fi

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
 
-scripts/setup.sh
+scripts/setup.sh test
 
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -27,7 +27,8 @@ run_ctest() {
 }
 
 step "Build and test (g++)"
-cmake -S "$repo" -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BUILD_BENCHMARKS=OFF \
+cmake -S "$repo" -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BUILD_TESTS=ON \
+  -DORVANE_BUILD_BENCHMARKS=OFF \
   -DORVANE_WERROR=ON
 cmake --build build -j "$jobs"
 run_ctest build

@@ -47,7 +47,7 @@ struct Link {
       return 1;
     });
     port = std::make_unique<CSerialPort>(ui, state.protocolKind);
-    port->Ports().SetRoots({root});
+    port->Ports().SetRoots({root / "config" / "ports"});
     state.lineSettings = {kCom, 115200, 'N'};
     if (!port->Open(state.lineSettings)) std::abort();
     port->StartReader();

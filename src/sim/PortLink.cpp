@@ -6,16 +6,19 @@ namespace orvane::sim {
 
 namespace fs = std::filesystem;
 
-fs::path PortLinkPath(const fs::path& root, int com) {
-  return root / "config" / "ports" / ("COM" + std::to_string(com));
+fs::path RootLinkFolder(const fs::path& root) { return root / "config" / "ports"; }
+
+fs::path PortLinkPathIn(const fs::path& folder, int com) {
+  return folder / ("COM" + std::to_string(com));
 }
 
-bool CreatePortLink(const fs::path& root, int com, const std::string& device, std::string* error) {
-  const fs::path link = PortLinkPath(root, com);
+bool CreatePortLinkIn(const fs::path& folder, int com, const std::string& device,
+                      std::string* error) {
+  const fs::path link = PortLinkPathIn(folder, com);
   std::error_code code;
-  fs::create_directories(link.parent_path(), code);
+  fs::create_directories(folder, code);
   if (code) {
-    *error = link.parent_path().string() + ": " + code.message();
+    *error = folder.string() + ": " + code.message();
     return false;
   }
   if (fs::is_symlink(link, code) || fs::exists(link, code)) {
@@ -35,10 +38,22 @@ bool CreatePortLink(const fs::path& root, int com, const std::string& device, st
   return true;
 }
 
-void RemovePortLink(const fs::path& root, int com, const std::string& device) {
-  const fs::path link = PortLinkPath(root, com);
+void RemovePortLinkIn(const fs::path& folder, int com, const std::string& device) {
+  const fs::path link = PortLinkPathIn(folder, com);
   std::error_code code;
   if (fs::is_symlink(link, code) && fs::read_symlink(link, code) == device) fs::remove(link, code);
+}
+
+fs::path PortLinkPath(const fs::path& root, int com) {
+  return PortLinkPathIn(RootLinkFolder(root), com);
+}
+
+bool CreatePortLink(const fs::path& root, int com, const std::string& device, std::string* error) {
+  return CreatePortLinkIn(RootLinkFolder(root), com, device, error);
+}
+
+void RemovePortLink(const fs::path& root, int com, const std::string& device) {
+  RemovePortLinkIn(RootLinkFolder(root), com, device);
 }
 
 }  // namespace orvane::sim

@@ -49,6 +49,10 @@ SimOptions ParseSimOptions(int argc, const char* const* argv) {
       options.help = true;
       continue;
     }
+    if (option == "--version") {
+      options.version = true;
+      continue;
+    }
     if (option == "--alarm") {
       c.alarm = true;
       continue;
@@ -148,28 +152,29 @@ SimOptions ParseSimOptions(int argc, const char* const* argv) {
   }
   if (options.error.empty() && !options.help && !options.root.empty() && options.com == 0)
     options.error = "--root needs --com: the port number to register";
-  if (options.error.empty() && !options.help && options.root.empty() && options.com != 0)
-    options.error = "--com needs --root: the runtime root to register the port in";
   return options;
 }
 
 std::string SimHelpText() {
   return R"(orvane-sim: a simulated compass module on a pseudo-terminal.
 
-Usage: orvane-sim [--root DIR --com N] [options]
+Usage: orvane-sim [--com N [--root DIR]] [options]
 
 The module answers the angle and declination queries, acknowledges every
 settings and calibration command of the 68 frame protocol and the text commands
 ("#" replies), and in auto output streams angle frames or "$" sentences while
-its attitude moves slowly. It prints the device it listens on, and with --root
-registers it as DIR/config/ports/COM<N> (removed again on exit, also on Ctrl-C).
+its attitude moves slowly. It prints the device it listens on, and with --com
+registers it as port COM<N> of the orvane installed beside it: the link COM<N>
+in ~/.config/orvane/ports ($XDG_CONFIG_HOME/orvane/ports), or in config/ports
+of the runtime root when orvane runs from a portable folder or the build tree.
+The link is removed again on exit, also on Ctrl-C.
 
 Port:
-  --root DIR            runtime root whose config/ports gets the COM<N> link
-  --com N               port number of the link, 1 to 255 (needs --root)
+  --com N               register the module as COM<N>, 1 to 255
+  --root DIR            register it in DIR/config/ports instead (needs --com)
 
 Module:
-  --model M             model name (TRX110 … VNX660_665) or index 0 to 13; default 0
+  --model M             model name (TRX110 ... VNX660_665) or index 0 to 13; default 0
   --protocol P          auto output as 68 frames ("68", default) or "$" sentences ("nmea")
   --address A           module address 0 to 255; default 0
   --frequency CODE      output frequency code at start; 0 (default) is answer output,
@@ -201,6 +206,7 @@ Other:
   --seed N              seed of the fault and noise randomness; default 1
   --verbose             print the traffic on standard error
   --help                this text
+  --version             the version of orvane-sim
 )";
 }
 

@@ -10,11 +10,13 @@ namespace orvane::sim {
 
 struct SimOptions {
   SimConfig config;
-  std::filesystem::path root;  // runtime root whose config/ports gets the link; empty: none
-  int com = 0;                 // port number of the link
+  std::filesystem::path root;  // runtime root whose config/ports gets the link; empty: where
+                               // the tool beside this program looks (see main)
+  int com = 0;                 // port number of the link; 0: no link
   double hangUpAfter = 0;      // seconds; 0: never
   bool verbose = false;
   bool help = false;
+  bool version = false;
   std::string error;  // what was wrong with the command line; empty when it was fine
 };
 

@@ -10,6 +10,7 @@
 #include <clocale>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -373,6 +374,27 @@ class ChartShowTest : public QObject {
                    std::string::npos, text.c_str());
       QVERIFY(!std::filesystem::exists(dir.root.Path() / "picture"));  // not created
     }
+  }
+
+  void AGivenPictureFolderIsMadeWhenAskedOrReportedWithItsReason() {
+    test::TempRoot root;  // the working directory plays no part
+    const auto folder = root.Path() / "home" / "Pictures" / "Orvane";
+    Page p;
+    p.page->SetPictureFolder(folder.string(), true);
+    p.page->SavePicture();
+    QVERIFY(std::filesystem::exists(folder / "ZOV714_Wave_shape_20210416022413.png"));
+    QCOMPARE(p.prompts.back().icon, PromptIcon::Information);
+
+    // A file where the folder should be: nothing written, the folder and the reason told.
+    std::ofstream(root.Path() / "blocked") << "x";
+    const auto blocked = root.Path() / "blocked" / "Orvane";
+    p.page->SetPictureFolder(blocked.string(), true);
+    p.page->SavePicture();
+    QCOMPARE(p.prompts.back().icon, PromptIcon::Warning);
+    const std::string& text = p.prompts.back().text;
+    QVERIFY2(text.find(blocked.string()) != std::string::npos, text.c_str());
+    QVERIFY2(text.find(std::make_error_code(std::errc::not_a_directory).message()) !=
+                 std::string::npos, text.c_str());
   }
 
   void FailedWriteIsReportedAndLeavesNoFile() {

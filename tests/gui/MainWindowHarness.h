@@ -1,6 +1,7 @@
 #pragma once
-// The real main window in a temporary runtime root (working directory root/bin), with a
-// simulated module on a pseudo-terminal registered as COM3 and the prompts recorded.
+// The real main window in a temporary runtime root (handed to it as its portable layout;
+// the working directory plays no part), with a simulated module on a pseudo-terminal
+// registered as COM3 and the prompts recorded.
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 
 #include "support/TempRoot.h"
 #include "core/window/AppState.h"
+#include "core/settings/AppPaths.h"
 #include "core/settings/IniFile.h"
 #include "core/window/MainWindowIds.h"
 #include "gui/app/OrvaneDlg.h"
@@ -32,9 +34,7 @@ class MainWindowHarness {
   /// `modelFile`: a 3D model to ship in the root's config folder (none by default).
   explicit MainWindowHarness(Language language, sim::SimConfig module = {},
                              const std::string& settingsText = "",
-                             const std::filesystem::path& modelFile = {})
-      : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(root.Bin());
+                             const std::filesystem::path& modelFile = {}) {
     if (!modelFile.empty()) std::filesystem::copy_file(modelFile, root.Config() / "Mod.3DS");
     if (!settingsText.empty()) {
       std::ofstream(root.Config() / "Config.ini") << settingsText;
@@ -51,17 +51,16 @@ class MainWindowHarness {
           captions.push_back(caption);
         });
     ApplyLanguage(language, state);
-    state.dataFolder = (root.Path() / "data").string();
+    state.dataFolder = paths.dataFolder.string();
     strings = std::make_unique<CStringTable>(language);
     dialog = std::make_unique<COrvaneDlg>(
-        COrvaneDlg::Services{state, loop, ui, clock, port, settings, *strings});
+        COrvaneDlg::Services{state, loop, ui, clock, port, settings, *strings, paths});
   }
 
   ~MainWindowHarness() {
     dialog.reset();
     CQtControlHost::SetDefaultPromptHandler(nullptr);
     runner_->Stop();
-    std::filesystem::current_path(previous_);
   }
 
   CQtControlHost& Host() { return dialog->Host(); }
@@ -86,18 +85,18 @@ class MainWindowHarness {
   }
 
   TempRoot root;
+  AppPaths paths = AppPaths::Portable(root.Path());
   AppState state;
   CRealClock clock;
   CQtEventLoop loop{clock};
   CUiThread ui{loop};
   CSerialPort port{ui, state.protocolKind};
-  CIniFile settings;
+  CIniFile settings{paths.SettingsFile().string()};
   std::unique_ptr<CStringTable> strings;
   std::unique_ptr<COrvaneDlg> dialog;
   std::vector<std::string> prompts, captions;
 
  private:
-  std::filesystem::path previous_;
   std::unique_ptr<sim::CSimModule> module_;
   std::unique_ptr<sim::CPseudoTerminal> terminal_;
   std::unique_ptr<sim::CSimRunner> runner_;

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -32,7 +33,9 @@ using namespace std::chrono_literals;
 int RunAsWindow(const std::string& modal) {
   static char name[] = "orvane";
   static char* argv[] = {name, nullptr};
-  return COrvaneApp::Run(1, argv, [modal](COrvaneDlg& dialog) {
+  // Started in the runtime root's bin folder: the root's portable layout.
+  const AppPaths paths = AppPaths::Portable(std::filesystem::current_path().parent_path());
+  return COrvaneApp::Run(1, argv, paths, [modal](COrvaneDlg& dialog) {
     QTimer::singleShot(0, &dialog, [&dialog, modal] {
       dialog.Core().OnClick(mainwnd::kRecordStartStop);
       dialog.Core().OnClick(mainwnd::kOpenClose);

@@ -54,7 +54,7 @@ TEST(SimOptions, RejectsWhatItCannotUse) {
   const std::vector<std::vector<const char*>> bad = {
       {"--model", "X999"},      {"--model", "14"},        {"--protocol", "modbus"},
       {"--address", "256"},     {"--com", "0"},           {"--root", "/r"},
-      {"--com", "3"},           {"--bad-checksum", "2"},  {"--attitude", "1,2"},
+      {"--bad-checksum", "2"},  {"--attitude", "1,2"},
       {"--rate", "0"},          {"--declination", "100"}, {"--hangup-after", "-1"},
       {"--frobnicate"},         {"--address"},            {"--work-mode", "3"},
       {"--frequency", "1,5"},
@@ -65,14 +65,22 @@ TEST(SimOptions, RejectsWhatItCannotUse) {
   }
 }
 
+TEST(SimOptions, APortNumberAloneRegistersWhereTheToolLooks) {
+  const SimOptions o = Parse({"--com", "3"});
+  EXPECT_EQ(o.error, "");
+  EXPECT_EQ(o.com, 3);
+  EXPECT_TRUE(o.root.empty());
+}
+
 TEST(SimOptions, HelpNamesEveryOption) {
   EXPECT_TRUE(Parse({"--help"}).help);
+  EXPECT_TRUE(Parse({"--version"}).version);
   const std::string help = SimHelpText();
   for (const char* option :
        {"--root", "--com", "--model", "--protocol", "--address", "--frequency", "--rate",
         "--declination", "--install-mode", "--work-mode", "--alarm", "--attitude", "--noise",
         "--bad-checksum", "--foreign-address", "--foreign-fraction", "--silent",
-        "--hangup-after", "--seed", "--verbose", "--help"})
+        "--hangup-after", "--seed", "--verbose", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -19,10 +19,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-pid_t Spawn(std::vector<std::string> args) {
-  args.insert(args.begin(), ORVANE_SIM_PATH);
+/// Runs `program` (the built orvane-sim by default); `home` replaces HOME and removes
+/// XDG_CONFIG_HOME in the child.
+pid_t Spawn(std::vector<std::string> args, const std::string& program = ORVANE_SIM_PATH,
+            const std::string& home = {}) {
+  args.insert(args.begin(), program);
   const pid_t pid = fork();
   if (pid == 0) {
+    if (!home.empty()) {
+      setenv("HOME", home.c_str(), 1);
+      unsetenv("XDG_CONFIG_HOME");
+    }
     std::vector<char*> argv;
     for (auto& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -48,6 +55,7 @@ bool WaitForLink(const std::filesystem::path& link, bool present) {
 
 TEST(SimProgram, HelpSucceedsAndABadCommandLineFails) {
   EXPECT_EQ(ExitStatus(Spawn({"--help"})), 0);
+  EXPECT_EQ(ExitStatus(Spawn({"--version"})), 0);
   EXPECT_EQ(ExitStatus(Spawn({"--model", "nonsense"})), 2);
 }
 
@@ -61,6 +69,30 @@ TEST(SimProgram, RegistersItsPortAndRemovesItOnTermination) {
     kill(pid, signal);
     EXPECT_EQ(ExitStatus(pid), 0);
     EXPECT_FALSE(std::filesystem::is_symlink(link)) << signal;
+  }
+}
+
+TEST(SimProgram, APortNumberAloneRegistersWhereTheToolBesideItLooks) {
+  // The same program copied into an installed prefix and into a portable root.
+  test::TempRoot temp;
+  namespace fs = std::filesystem;
+  const fs::path home = temp.Path() / "home";
+  const fs::path installed = temp.Path() / "usr/bin/orvane-sim";
+  const fs::path portable = temp.Path() / "bin/orvane-sim";  // the TempRoot has config/
+  fs::create_directories(installed.parent_path());
+  fs::create_directories(home);
+  for (const fs::path& copy : {installed, portable}) fs::copy_file(ORVANE_SIM_PATH, copy);
+  struct Case {
+    fs::path program, link;
+  };
+  for (const Case& c : {Case{installed, home / ".config/orvane/ports/COM9"},
+                        Case{portable, temp.Config() / "ports/COM9"}}) {
+    const pid_t pid = Spawn({"--com", "9"}, c.program.string(), home.string());
+    EXPECT_TRUE(WaitForLink(c.link, true)) << c.program;
+    EXPECT_TRUE(fs::exists(c.link)) << c.program;  // leads to the live device
+    kill(pid, SIGTERM);
+    EXPECT_EQ(ExitStatus(pid), 0);
+    EXPECT_FALSE(fs::is_symlink(c.link)) << c.program;
   }
 }
 

@@ -24,6 +24,14 @@ std::string StartFailedText(Language languageIndex, const std::string& path, int
   return "无法开始记录：" + path + "（" + ErrorText(error) + "）。";
 }
 
+std::string FolderNotMadeText(Language languageIndex, const std::string& folder,
+                              const std::string& reason) {
+  if (English(languageIndex))
+    return "The recording folder " + folder + " could not be created (" + reason +
+           "). Nothing is recorded.";
+  return "无法创建记录文件夹 " + folder + "（" + reason + "）。没有记录。";
+}
+
 std::string WriteFailedText(Language languageIndex, const std::string& path, int error) {
   if (English(languageIndex))
     return "The recording could not be written to " + path + " (" + ErrorText(error) +

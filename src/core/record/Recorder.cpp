@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <system_error>
 
 #include "core/record/RecordFile.h"
+#include "core/settings/AppPaths.h"
 #include "core/record/RecordMessages.h"
 #include "core/record/RecordNames.h"
 
@@ -57,10 +59,16 @@ std::string CRecorder::RecordFilePath() const {
 
 bool CRecorder::Start() {
   if (current_) return true;
+  const std::string file = MakeRecordFileName();
+  const Language language = language_.languageIndex;
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  if (std::string reason; createFolder_ && !EnsureFolder(folder, &reason)) {
+    Prompt(FolderNotMadeText(language, folder.string(), reason), PromptIcon::Warning);
+    return false;
+  }
   // The file exists from the click on: a folder that cannot take it is found now, and a
   // name another recording holds is never shared.
-  const FileCreateResult created = CreateNewFile(MakeRecordFileName());
-  const Language language = language_.languageIndex;
+  const FileCreateResult created = CreateNewFile(file);
   if (created.path.empty()) {
     Prompt(IsPathError(created.error) ? PathInvalidText(language)
                                       : StartFailedText(language, path_, created.error),

@@ -58,6 +58,10 @@ class CRecorder {
 
   /// The folder and model name of the names made from now on (roll-overs included).
   void SetNaming(const std::string& dataFolder, const std::string& modelName);
+  /// Whether Start makes a missing data folder (the installed program's default folder
+  /// does not exist until the first recording). Off: a missing folder is the writer's
+  /// "path invalid".
+  void SetFolderCreation(bool create) { createFolder_ = create; }
   /// Makes a new RecordFilePath from the naming and the local time, and returns it. While
   /// recording, later blocks go to a new file of that name (without a header).
   std::string MakeRecordFileName();
@@ -69,8 +73,8 @@ class CRecorder {
   /// 0 off, 1 or 2 while rows are collected (which buffer takes them).
   std::uint8_t RecordState() const { return current_ ? current_->buffers.RecordState() : 0; }
   /// Starts a recording run: creates its file at once (a new name, "_2", "_3" … when taken)
-  /// and starts its writer. When the file cannot be created the user is told and nothing is
-  /// recorded; returns false then.
+  /// and starts its writer. When the data folder cannot be made or the file cannot be
+  /// created the user is told and nothing is recorded; returns false then.
   bool Start();
   /// Ends the run: rows stop at once and the writer writes every row collected up to now
   /// (header included); returns without waiting for it. Rows that could not be written are
@@ -108,6 +112,7 @@ class CRecorder {
   std::unique_ptr<Run> current_;
   std::vector<std::unique_ptr<Run>> stoppedRuns_;  // writing their last rows
   std::uint64_t lastRun_ = 0;  // numbers the runs, so a late report finds out whether it is stale
+  bool createFolder_ = false;
   PromptHandler prompt_;
   std::function<void()> stopped_;
   std::function<void(const std::string&)> fileChanged_;

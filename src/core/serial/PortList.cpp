@@ -21,15 +21,10 @@ void CPortList::Register(int comNumber, std::string device) {
   if (comNumber >= 1) registered_[comNumber] = std::move(device);
 }
 
-std::filesystem::path CPortList::LinkFolder() const {
-  return roots_.runtimeRoot.empty() ? std::filesystem::path()
-                                    : roots_.runtimeRoot / "config" / "ports";
-}
-
 std::string CPortList::DevicePath(int comNumber) const {
   if (comNumber < 1) return {};
   if (auto it = registered_.find(comNumber); it != registered_.end()) return it->second;
-  if (!roots_.runtimeRoot.empty()) {
+  if (!roots_.linkFolder.empty()) {
     const auto link = LinkFolder() / ("COM" + std::to_string(comNumber));
     std::error_code error;
     if (std::filesystem::is_symlink(link, error) || std::filesystem::exists(link, error))
@@ -59,7 +54,7 @@ std::vector<PortEntry> CPortList::Enumerate() const {
   };
 
   std::map<int, std::string> named(registered_);
-  if (!roots_.runtimeRoot.empty()) {
+  if (!roots_.linkFolder.empty()) {
     for (const auto& link : portscan::PortLinks(LinkFolder()))
       named.emplace(link.comNumber, link.target);
   }

@@ -2,8 +2,9 @@
 // Which device a port number "COM n" stands for, and which ports the machine has.
 //
 // COM n opens, in this order of preference: a device registered for this run (Register);
-// the symbolic link <runtime root>/config/ports/COM<n> (how the simulator, a Bluetooth
-// or on-board UART, or a test adds a port); otherwise the standard name
+// the symbolic link COM<n> in the port link folder (<runtime root>/config/ports, or
+// ~/.config/orvane/ports when installed: how the simulator, a Bluetooth or on-board UART,
+// or a test adds a port); otherwise the standard name
 // /dev/ttyS<n-1> (COM1–32), /dev/ttyUSB<n-33> (COM33–64) or /dev/ttyACM<n-65> (COM65 on).
 
 #include <filesystem>
@@ -16,7 +17,7 @@ namespace orvane {
 
 /// Where ports are looked for; tests point all three at a temporary tree.
 struct PortRoots {
-  std::filesystem::path runtimeRoot;  // holds config/ports; empty: no links
+  std::filesystem::path linkFolder;  // holds the COM<n> links; empty: no links
   std::filesystem::path devRoot = "/dev";
   std::filesystem::path sysRoot = "/sys";
 };
@@ -50,8 +51,8 @@ class CPortList {
   /// number once.
   std::vector<PortEntry> Enumerate() const;
 
-  /// The folder of the port links: <runtime root>/config/ports.
-  std::filesystem::path LinkFolder() const;
+  /// The folder of the port links.
+  const std::filesystem::path& LinkFolder() const { return roots_.linkFolder; }
 
  private:
   std::string LabelOf(const std::string& device) const;

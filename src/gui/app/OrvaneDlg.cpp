@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,6 +102,7 @@ void COrvaneDlg::CreatePages() {
   const CDialogUnits units(font());
   const Language language = s_.state.languageIndex;
   chartPage_ = new CChartShow(s_.state, language, s_.loop, this);
+  chartPage_->SetPictureFolder(s_.paths.pictureFolder.string(), s_.paths.CreatesFolders());
   chartPage_->resize(units.X(kChartPageDlu.width()), units.Y(kChartPageDlu.height()));
   chartPage_->SetMainWindowInitialised([this] { return initialised_; });
   // The device pages take their size from their templates.
@@ -117,7 +117,7 @@ void COrvaneDlg::CreatePages() {
   toolbar_->resize(units.X(kToolbarDlu.width()), units.Y(kToolbarDlu.height()));
   // The toolbar's commands reach the chart page through the main window.
   toolbar_->SetCommandHandler([this](int id) { chartPage_->OnCommand(id); });
-  view3D_ = new C3DModel(s_.state, s_.loop, this);
+  view3D_ = new C3DModel(s_.state, s_.loop, this, s_.paths.ModelFile().string());
   view3D_->resize(units.X(123), units.Y(65));
   for (QWidget* page : std::initializer_list<QWidget*>{chartPage_, standardPage_, vnx660Page_,
                                                         samplingPage_, toolbar_, view3D_})
@@ -181,8 +181,8 @@ void COrvaneDlg::Initialise() {
   ApplySkins();
   SetupTooltips();
   ConnectControls();
-  // The ports are numbered relative to the working directory, like the settings.
-  s_.port.Ports().SetRoots(PortRoots{QDir::current().absoluteFilePath(QStringLiteral("..")).toStdString()});
+  s_.port.Ports().SetRoots(PortRoots{s_.paths.PortLinkFolder()});
+  core_->Recorder().SetFolderCreation(s_.paths.CreatesFolders());
   core_->Initialise(s_.port.Ports());
   layout_.Capture({{chartPage_, standardPage_, samplingPage_, vnx660Page_}, toolbar_, view3D_});
   initialised_ = true;

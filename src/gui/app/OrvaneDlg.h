@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/window/AppState.h"
+#include "core/settings/AppPaths.h"
 #include "core/settings/IniFile.h"
 #include "gui/app/MainLayout.h"
 #include "core/window/MainWindowCore.h"
@@ -41,6 +42,7 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
     CSerialPort& port;
     CIniFile& settings;
     const CStringTable& strings;
+    const AppPaths& paths;  // where the port links, the 3D model and pictures are
   };
 
   explicit COrvaneDlg(Services services, QWidget* parent = nullptr);

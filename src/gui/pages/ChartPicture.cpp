@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "core/settings/AppPaths.h"
+
 namespace orvane {
 
 namespace {
@@ -29,17 +31,24 @@ std::string S(const QString& s) { return s.toUtf8().toStdString(); }
 
 }  // namespace
 
-std::string PictureFileName(const LocalTime& at) {
+std::string PictureFileName(const LocalTime& at) { return PictureFileName("../picture", at); }
+
+std::string PictureFileName(const std::string& folder, const LocalTime& at) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", at.year, at.month, at.day,
                 at.hour, at.minute, at.second);
-  return std::string("../picture/ZOV714_Wave_shape_") + stamp + ".png";
+  return folder + "/ZOV714_Wave_shape_" + stamp + ".png";
 }
 
-PictureSaveResult WritePictureFile(const QString& name, const QByteArray& bytes) {
+PictureSaveResult WritePictureFile(const QString& name, const QByteArray& bytes, bool createFolder) {
   const QFileInfo file(QDir::cleanPath(QFileInfo(name).absoluteFilePath()));
   const QString folder = file.absolutePath();
-  if (!QFileInfo(folder).isDir()) return {PictureSaveResult::Outcome::NoFolder, folder, {}};
+  if (!QFileInfo(folder).isDir()) {
+    if (!createFolder) return {PictureSaveResult::Outcome::NoFolder, folder, {}};
+    std::string reason;
+    if (!EnsureFolder(folder.toStdString(), &reason))
+      return Failed(folder, QString::fromStdString(reason));
+  }
   if (bytes.isEmpty()) return Failed(file.filePath(), QStringLiteral("the picture could not be encoded"));
 
   for (int n = 1; n <= kMaxSuffix; ++n) {

@@ -1,6 +1,6 @@
 #pragma once
 // Where chart pictures go and how they are written: one file per picture in the picture
-// folder beside the working directory, named after the local time, never overwritten.
+// folder, named after the local time, never overwritten.
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +14,8 @@ namespace orvane {
 
 /// "../picture/ZOV714_Wave_shape_20210416022413.png", relative to the working directory.
 std::string PictureFileName(const LocalTime& at);
+/// The same name in `folder`: "<folder>/ZOV714_Wave_shape_20210416022413.png".
+std::string PictureFileName(const std::string& folder, const LocalTime& at);
 
 struct PictureSaveResult {
   enum class Outcome { Saved, NoFolder, WriteFailed };
@@ -23,8 +25,10 @@ struct PictureSaveResult {
 };
 
 /// Writes `bytes` as a new file `name`; when that name is taken, as "<stem>_2.<ext>",
-/// "<stem>_3.<ext>", … The folder is not created. A partly written file is removed.
-PictureSaveResult WritePictureFile(const QString& name, const QByteArray& bytes);
+/// "<stem>_3.<ext>", … A missing folder is made only with `createFolder` (a failure to make
+/// it names the folder and the reason). A partly written file is removed.
+PictureSaveResult WritePictureFile(const QString& name, const QByteArray& bytes,
+                                   bool createFolder = false);
 
 /// What the user is told about a save, in the interface language.
 std::string PictureSaveText(Language language, const PictureSaveResult& result);

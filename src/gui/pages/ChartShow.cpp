@@ -171,12 +171,18 @@ bool CChartShow::OnCommand(int id) {
 
 // ---- Picture ----
 
+void CChartShow::SetPictureFolder(std::string folder, bool create) {
+  pictureFolder_ = std::move(folder);
+  createPictureFolder_ = create;
+}
+
 void CChartShow::SavePicture() {
-  const std::string name = PictureFileName(loop_.Clock().LocalNow());
+  const std::string name = PictureFileName(pictureFolder_, loop_.Clock().LocalNow());
   const int chartWidth = kPictureSize.width() - 2 * kPictureMargin;
   const QImage image = chart_->Render(kPictureSize, LegendPos(chartWidth));
   const QString fileName = QString::fromStdString(name);
-  const PictureSaveResult result = WritePictureFile(fileName, CChartControl::Encode(image, fileName));
+  const PictureSaveResult result =
+      WritePictureFile(fileName, CChartControl::Encode(image, fileName), createPictureFolder_);
   const bool saved = result.outcome == PictureSaveResult::Outcome::Saved;
   Host().Prompt(PictureSaveText(language_, result), "Message",
                 saved ? PromptIcon::Information : PromptIcon::Warning);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "core/window/AppState.h"
 #include "gui/app/PageWindow.h"
@@ -47,6 +48,9 @@ class CChartShow final : public CPageWindow {
   /// A toolbar command (32777 … 32782); false for any other id.
   bool OnCommand(int id);
 
+  /// Where pictures go; `create`: make the folder when it is missing. Until this is called,
+  /// "../picture" relative to the working directory, which the program creates not.
+  void SetPictureFolder(std::string folder, bool create);
   void SavePicture();
   void ToggleSeries(ChartSeries which);
   void ToggleOrdinateAxis();
@@ -76,6 +80,8 @@ class CChartShow final : public CPageWindow {
   CChartControl* chart_ = nullptr;
   std::array<int, 3> ids_{};
   std::function<bool()> mainInitialised_;
+  std::string pictureFolder_ = "../picture";
+  bool createPictureFolder_ = false;
 };
 
 }  // namespace orvane

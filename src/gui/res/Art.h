@@ -27,5 +27,7 @@ extern const char* const kHomePageUrl;
 QImage LoadBitmap(int id);
 /// Icon group 159.
 QIcon AppIcon();
+/// The icon drawn at `size` × `size` pixels (the desktop's icon files are made from it).
+QImage AppIconImage(int size);
 
 }  // namespace orvane

@@ -183,10 +183,10 @@ bool C3DModel::OpenGLAvailable() {
   return available;
 }
 
-C3DModel::C3DModel(AppState& state, CEventLoop& loop, QWidget* parent)
+C3DModel::C3DModel(AppState& state, CEventLoop& loop, QWidget* parent, const std::string& modelFile)
     : CPageWindow(parent, loop), state_(state) {
   // Loaded once; a model that did not load has no objects and the view shows white only.
-  Load3DS(kModelFile, state_.model3D);
+  Load3DS(modelFile, state_.model3D);
   angles_ = scene::RotationFor(state_.deviceModel.load(), state_.attitudeReading);
   if (PlatformHasOpenGL()) {
     renderer_ = std::make_unique<CModelRenderer>();

@@ -18,9 +18,11 @@
 #include <QSurfaceFormat>
 
 #include <memory>
+#include <string>
 
 #include "core/window/AppState.h"
 #include "gui/app/PageWindow.h"
+#include "core/view/Load3DS.h"
 #include "core/view/SceneMath.h"
 
 class QOffscreenSurface;
@@ -70,10 +72,11 @@ class C3DModel final : public CPageWindow {
   static constexpr int TIMER_REDRAW = 0;
   static constexpr int kRedrawPeriodMs = 100;
 
-  /// Loads the model into `state.model3D` once (from kModelFile, relative to the working
-  /// directory; a missing or broken file leaves it empty), creates the renderer where this
-  /// platform has OpenGL and starts the redraw timer on `loop`.
-  C3DModel(AppState& state, CEventLoop& loop, QWidget* parent = nullptr);
+  /// Loads the model into `state.model3D` once (from `modelFile`; a missing or broken file
+  /// leaves it empty), creates the renderer where this platform has OpenGL and starts the
+  /// redraw timer on `loop`.
+  C3DModel(AppState& state, CEventLoop& loop, QWidget* parent = nullptr,
+           const std::string& modelFile = kModelFile);
   ~C3DModel() override;
 
   /// What a timer tick does: take the newest reading's angles and ask for a frame.

@@ -59,7 +59,7 @@ int SetAndWait(CCliSession& s, const std::function<Outcome()>& operation) {
 }
 
 int Ports(const CliOptions& o, std::ostream& out) {
-  CPortList ports(PortRoots{RuntimeRoot(o)});
+  CPortList ports(PortRoots{o.portLinks});
   for (const PortEntry& entry : ports.Enumerate())
     out << "COM" << entry.comNumber << ' ' << entry.device << '\n';
   return kExitDone;

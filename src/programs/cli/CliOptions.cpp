@@ -21,7 +21,8 @@ window's settings file.
 
 Options:
   --root DIR           runtime root whose config/ports maps COM numbers (default: the
-                       folder above this program's folder)
+                       ports of the orvane beside this program: ~/.config/orvane/ports
+                       when installed, config/ports of its folder when portable)
   --port COM<n>|PATH   the port: a COM number or a device path (default COM1)
   --baud RATE          2400, 4800, 9600, 19200, 38400 or 115200 (default 9600)
   --parity N|O|E       (default N)
@@ -30,6 +31,8 @@ Options:
   --addr N             the module's address, 0-255 (default 0)
   --timeout SECONDS    how long to wait for an answer (default 3)
   --traffic            print the "Tx: "/"Rx: " traffic on standard error
+  --help               this text (given alone)
+  --version            the program's version (given alone)
 
 Commands:
   ports                          one line per port: COM<n> <device>

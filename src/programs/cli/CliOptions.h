@@ -1,6 +1,7 @@
 #pragma once
 // The command line of orvane-cli.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,10 @@ enum ExitStatus : int {
 };
 
 struct CliOptions {
-  std::string root;  // runtime root; empty: the folder above the executable's
+  std::string root;  // runtime root given with --root; empty: none
+  // The folder of the COM<n> links: <root>/config/ports with --root, otherwise where the
+  // window beside this program looks (main sets it).
+  std::filesystem::path portLinks;
   std::string port = "COM1";
   int baud = 9600;
   char parity = 'N';

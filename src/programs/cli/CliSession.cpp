@@ -21,17 +21,9 @@ constexpr int kTrafficTimerId = 100;
 
 }  // namespace
 
-std::string RuntimeRoot(const CliOptions& options) {
-  if (!options.root.empty()) return options.root;
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "..";
-  return exe.parent_path().parent_path().string();
-}
-
 CCliSession::CCliSession(const CliOptions& options, std::ostream& out, std::ostream& err)
     : options_(options), out_(out), err_(err) {
-  port_.Ports().SetRoots(PortRoots{RuntimeRoot(options_)});
+  port_.Ports().SetRoots(PortRoots{options_.portLinks});
   port_.SetPromptHandler([this](const std::string& text, const std::string& caption, PromptIcon) {
     err_ << caption << ": " << text << '\n';
   });

@@ -116,7 +116,4 @@ class CCliSession final : private CDeviceEvents {
   int sampleReports_ = 0;
 };
 
-/// The runtime root: --root, or the folder above the executable's folder.
-std::string RuntimeRoot(const CliOptions& options);
-
 }  // namespace orvane::cli

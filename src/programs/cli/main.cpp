@@ -5,6 +5,8 @@
 
 #include "CliCommands.h"
 #include "CliOptions.h"
+#include "OrvaneVersion.h"
+#include "core/settings/AppPaths.h"
 
 int main(int argc, char** argv) {
   using namespace orvane::cli;
@@ -13,11 +15,18 @@ int main(int argc, char** argv) {
     std::cout << UsageText();
     return kExitDone;
   }
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::cout << "orvane-cli " ORVANE_VERSION "\n";
+    return kExitDone;
+  }
   std::string error;
   const auto options = ParseCliOptions(argc, argv, error);
   if (!options) {
     std::cerr << "orvane-cli: " << error << "\n\n" << UsageText();
     return kExitBadRequest;
   }
-  return RunCommand(*options, std::cout, std::cerr);
+  CliOptions run = *options;
+  run.portLinks = run.root.empty() ? orvane::CurrentAppPaths().PortLinkFolder()
+                                   : std::filesystem::path(run.root) / "config" / "ports";
+  return RunCommand(run, std::cout, std::cerr);
 }

@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
+#include "OrvaneVersion.h"
+#include "core/settings/AppPaths.h"
 #include "sim/PortLink.h"
 #include "sim/PseudoTerminal.h"
 #include "sim/Replay.h"
@@ -37,6 +40,10 @@ int main(int argc, char** argv) {
     std::fputs(SimHelpText().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::puts("orvane-sim " ORVANE_VERSION);
+    return 0;
+  }
   if (!options.error.empty()) {
     std::fprintf(stderr, "orvane-sim: %s\n(see orvane-sim --help)\n", options.error.c_str());
     return 2;
@@ -55,7 +62,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string device = terminal->SlavePath();
-  if (!options.root.empty() && !CreatePortLink(options.root, options.com, device, &error)) {
+  // The link goes where the tool installed (or built) beside this program looks for ports.
+  std::filesystem::path links;
+  if (options.com != 0)
+    links = options.root.empty() ? orvane::CurrentAppPaths().PortLinkFolder()
+                                 : RootLinkFolder(options.root);
+  if (!links.empty() && !CreatePortLinkIn(links, options.com, device, &error)) {
     std::fprintf(stderr, "orvane-sim: %s\n", error.c_str());
     return 1;
   }
@@ -67,11 +79,11 @@ int main(int argc, char** argv) {
   runner.Start();
 
   const auto& model = SimModelOf(options.config.model);
-  if (options.root.empty())
+  if (links.empty())
     std::printf("%s module on %s\n", std::string(model.name).c_str(), device.c_str());
   else
-    std::printf("%s module on %s, registered as COM%d in %s\n", std::string(model.name).c_str(),
-                device.c_str(), options.com, options.root.c_str());
+    std::printf("%s module on %s, registered as COM%d (%s)\n", std::string(model.name).c_str(),
+                device.c_str(), options.com, PortLinkPathIn(links, options.com).c_str());
   std::fflush(stdout);
 
   const timespec tick{0, 200 * 1000 * 1000};
@@ -80,7 +92,7 @@ int main(int argc, char** argv) {
     if (taken > 0) break;
   }
   runner.Stop();
-  if (!options.root.empty()) RemovePortLink(options.root, options.com, device);
+  if (!links.empty()) RemovePortLinkIn(links, options.com, device);
   if (runner.HungUp()) std::printf("hung up\n");
   return 0;
 }

@@ -379,6 +379,40 @@ TEST_F(RecorderTest, AFolderThatGoesAwayEndsTheRecordingWithOneMessageAlsoWhenSt
   }
 }
 
+TEST_F(RecorderTest, WithFolderCreationStartMakesTheFolderOrSaysWhichAndWhyNot) {
+  recorder_->SetFolderCreation(true);
+  state_.dataFolder = (root_.Path() / "home" / "Documents" / "Orvane").string();
+  controls_->ShowNewFileName();
+  controls_->OnStartStop();
+  EXPECT_TRUE(recorder_->IsRecording());
+  EXPECT_TRUE(std::filesystem::is_directory(state_.dataFolder));
+  const std::string rows = std::string(kRecordHeader) + Readings(0, 2);
+  controls_->OnStartStop();
+  ASSERT_TRUE(WaitFor([&] { return recorder_->Stats().runningWriters == 0; }));
+  EXPECT_EQ(ReadFile(recorder_->RecordFilePath()), rows);
+  EXPECT_TRUE(host_.Prompts().empty());
+
+  // A file where a folder should be: refused at Start, with the folder and the reason.
+  { std::ofstream(root_.Path() / "blocked") << "x"; }
+  const std::string blocked = (root_.Path() / "blocked" / "Orvane").string();
+  for (Language language : {Language::English, Language::Chinese}) {
+    host_.ClearPrompts();
+    state_.languageIndex = language;
+    state_.dataFolder = blocked;
+    controls_->ShowNewFileName();
+    controls_->OnStartStop();
+    EXPECT_FALSE(recorder_->IsRecording());
+    EXPECT_EQ(recorder_->RecordState(), 0);
+    EXPECT_EQ(Button(), "Start");
+    ASSERT_EQ(host_.Prompts().size(), 1u);
+    const std::string& text = host_.Prompts()[0].text;
+    EXPECT_NE(text.find(blocked), std::string::npos) << text;
+    EXPECT_NE(text.find(std::make_error_code(std::errc::not_a_directory).message()),
+              std::string::npos) << text;
+    EXPECT_EQ(host_.Prompts()[0].icon, PromptIcon::Warning);
+  }
+}
+
 TEST_F(RecorderTest, AFileThatRefusesGoesOnInAFreshFileOfTheSameFolder) {
   controls_->OnStartStop();
   std::filesystem::remove(recorder_->RecordFilePath());

@@ -21,7 +21,7 @@ class PortListTest : public ::testing::Test {
     fs::create_directories(dev);
     fs::create_directories(sys);
     fs::create_directories(links);
-    ports.SetRoots({root.Path(), dev, sys});
+    ports.SetRoots({links, dev, sys});
   }
   void Device(const std::string& name) { std::ofstream(dev / name) << ""; }
   void Uart(int k, int type) {

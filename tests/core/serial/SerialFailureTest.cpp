@@ -116,7 +116,7 @@ TEST(SerialPermission, APortTheUserMayNotOpenNamesTheGroupThatGrantsAccess) {
     AppState state;
     state.lineSettings = {4, 9600, 'N'};
     CSerialPort port(ui, state.protocolKind);
-    port.Ports().SetRoots({root.Path()});
+    port.Ports().SetRoots({root.Config() / "ports"});
     const bool opened = port.Open(state.lineSettings);
     const auto& failure = port.LastOpenFailure();
     const std::string report =

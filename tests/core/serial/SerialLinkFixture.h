@@ -52,7 +52,7 @@ class SerialLinkTest : public ::testing::Test {
 
   std::unique_ptr<CSerialPort> MakePort(AppState& appState) {
     auto engine = std::make_unique<CSerialPort>(ui, appState.protocolKind);
-    engine->Ports().SetRoots({root.Path()});
+    engine->Ports().SetRoots({root.Config() / "ports"});
     engine->SetPromptHandler(
         [this](const std::string& text, const std::string& caption, PromptIcon) {
           prompts.push_back({text, caption});

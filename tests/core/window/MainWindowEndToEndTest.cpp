@@ -38,7 +38,7 @@ class DeviceEndToEnd : public ::testing::Test {
     runner = std::make_unique<sim::CSimRunner>(*module, *terminal);
     runner->Start();
     state.languageIndex = Language::English;
-    port.Ports().SetRoots({root.Path()});
+    port.Ports().SetRoots({root.Config() / "ports"});
     core = std::make_unique<CMainWindowCore>(
         MainWindowContext{state, ui, host, strings, link, &ini, view}, clock);
     core->Initialise(port.Ports());

@@ -59,7 +59,7 @@ class MainWindowFixture : public ::testing::Test {
       std::filesystem::create_symlink(device, root.Path() / "config" / "ports" /
                                                   ("COM" + std::to_string(3 + i)));
     }
-    CPortList list(PortRoots{root.Path(), root.Path() / "nodev", root.Path() / "nosys"});
+    CPortList list(PortRoots{root.Config() / "ports", root.Path() / "nodev", root.Path() / "nosys"});
     core.Initialise(list, false);
   }
 
