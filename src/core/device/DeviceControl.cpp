@@ -91,6 +91,13 @@ std::intptr_t CDeviceControl::HandleMessage(UiMessage msg, std::uintptr_t wParam
     case UiMessage::WM_REPEAT_PENDING:
       RepeatPending(lParam);
       return 0;
+    case UiMessage::WM_LINK_LOST:
+      // Only the port still open: a report of one closed or replaced since changes nothing.
+      if (device_.portOpen && static_cast<int>(wParam) == device_.lineSettings.portNumber) {
+        ClosePort();
+        events_.LinkLost();
+      }
+      return 0;
     case UiMessage::WM_MISCOUNT:
       events_.Miscount(receive_.missCount);
       return 0;

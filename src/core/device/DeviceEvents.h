@@ -29,6 +29,9 @@ class CDeviceEvents : public CReceiveEvents {
   virtual void PollingChanged(bool running) { (void)running; }
   virtual void PortOpened() {}
   virtual void PortClosed() {}
+  /// The port failed under the tool (an adapter pulled, access revoked): it is closed now
+  /// (PortClosed came first) and the serial engine has told the user why.
+  virtual void LinkLost() {}
   /// Reopening the port at new line settings failed; it is closed now (PortClosed came first).
   virtual void ReopenFailed(const std::string& reason) { (void)reason; }
   virtual void ProbeDone(const ProbeResult& result) { (void)result; }

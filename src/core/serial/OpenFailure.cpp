@@ -41,6 +41,19 @@ OpenFailure DescribeOpenFailure(int portNumber, const std::string& path,
   return failure;
 }
 
+OpenFailure LineRefusedFailure(int portNumber, const std::string& path, const std::string& step,
+                               int baudRate, char parity, int error) {
+  OpenFailure failure;
+  failure.reason = OpenFailure::Reason::LineRefused;
+  failure.error = error;
+  failure.device = path;
+  failure.text = "COM" + std::to_string(portNumber) + " (" + path + ") does not accept " +
+                 std::to_string(baudRate) + " baud with parity " + std::string(1, parity) +
+                 ": " + serialdev::ErrorText(error) + " (" + step +
+                 " failed). The port was closed again; choose other line settings.";
+  return failure;
+}
+
 OpenFailure NoPortFailure(int portNumber) {
   OpenFailure failure;
   failure.reason = OpenFailure::Reason::NoPort;

@@ -14,6 +14,7 @@ struct OpenFailure {
     NotFound,          // the device does not exist: unplugged, or a link whose device is gone
     Busy,              // another program holds the device
     PermissionDenied,  // the user may not open the device
+    LineRefused,       // the device does not take the line settings (speed, parity)
     Other,
   };
   Reason reason = Reason::None;
@@ -26,6 +27,11 @@ struct OpenFailure {
 /// the device (for the remedy of a permission failure); empty when unknown.
 OpenFailure DescribeOpenFailure(int portNumber, const std::string& path,
                                 const serialdev::OpenOutcome& outcome, const std::string& group);
+
+/// The device at `path` refused the line settings: `step` is the call that failed
+/// ("SetCommState()"), `error` the system error code. The port is closed again.
+OpenFailure LineRefusedFailure(int portNumber, const std::string& path, const std::string& step,
+                               int baudRate, char parity, int error);
 
 /// The failure of a port number that maps to no device.
 OpenFailure NoPortFailure(int portNumber);

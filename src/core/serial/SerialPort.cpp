@@ -72,12 +72,16 @@ bool CSerialPort::Open(const LineSettings& line) {
 
   std::string failedStep;
   const int configured = ConfigureLine(opened.handle, baudRate_, parity, &failedStep);
-  if (configured == 0) RaiseRts(opened.handle);
+  if (configured != 0) {
+    // A port at settings nobody chose would only show garbage: it does not stay open.
+    CloseDevice(handle_.exchange(kEmptyHandle));
+    lock.unlock();
+    lastFailure_ = LineRefusedFailure(portNumber_, ResolvedPath(path), failedStep, baudRate_,
+                                      line.parity, -configured);
+    return false;
+  }
+  RaiseRts(opened.handle);
   Purge(opened.handle, true, true);
-  lock.unlock();
-  // The port stays open even when it could not be configured; the user is told which call
-  // failed.
-  if (configured != 0) ReportApiFailure(failedStep, -configured);
   return true;
 }
 
@@ -142,17 +146,27 @@ void CSerialPort::Fail(SerialOperation operation, int error) {
       if (operation == SerialOperation::EventWait) return;
       break;
     case ErrorClass::AccessDenied:
-      if (DropDevice())
+      if (DropDevice()) {
+        ReportLinkLost();
         Prompt(AccessDeniedText(operation, portNumber_, error), OperationCaption(operation));
+      }
       return;
     case ErrorClass::BadHandle:
-      DropDevice();
+      if (DropDevice()) ReportLinkLost();
       return;
     case ErrorClass::DeviceGone:
     case ErrorClass::Other:
       break;
   }
-  if (DropDevice()) ReportApiFailure(OperationName(operation), error);
+  if (DropDevice()) {
+    ReportLinkLost();
+    ReportApiFailure(OperationName(operation), error);
+  }
+}
+
+void CSerialPort::ReportLinkLost() {
+  // Posted ahead of the box, so the window shows the port closed while the box is up.
+  ui_.Post(UiMessage::WM_LINK_LOST, static_cast<std::uintptr_t>(portNumber_));
 }
 
 void CSerialPort::ReportApiFailure(std::string_view operation, int error) {

@@ -5,7 +5,7 @@
 // moment of delivery) and carries out the writes the UI thread asks for.
 //
 // After a fatal I/O error (the device is gone, access revoked, ...) the engine drops the
-// device, tells the user once and the reader parks: it sleeps on shutdown and write
+// device, posts WM_LINK_LOST, tells the user once and the reader parks: it sleeps on shutdown and write
 // requests only, until Open or destruction stops it.
 
 #include <atomic>
@@ -58,9 +58,9 @@ class CSerialPort {
   /// first Open. Without one the boxes are dropped.
   void SetPromptHandler(PromptHandler handler) { prompt_ = std::move(handler); }
 
-  /// Stops a running (or parked) reader, then opens COM n of `line` and configures it. False when the device could not be opened; then
-  /// LastOpenFailure says why. A configuration call that fails is reported in a box, and
-  /// the port stays open (true). UI thread only, and never from inside a chunk handler:
+  /// Stops a running (or parked) reader, then opens COM n of `line` and configures it.
+  /// False when the device could not be opened or refused the line settings (it is closed
+  /// again then); LastOpenFailure says why. UI thread only, and never from inside a chunk handler:
   /// the reader waits for that handler to return, so stopping it there cannot finish —
   /// post the reopen instead.
   bool Open(const LineSettings& line);
@@ -109,6 +109,8 @@ class CSerialPort {
   /// Drops the device: the handle becomes the marker and the device is closed. True
   /// when a device was held (so the user is told once).
   bool DropDevice();
+  /// Tells the UI thread (WM_LINK_LOST) that the device was dropped.
+  void ReportLinkLost();
   void ReportApiFailure(std::string_view operation, int error);
   void Prompt(const std::string& text, std::string_view caption);
 

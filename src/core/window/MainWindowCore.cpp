@@ -131,6 +131,11 @@ void CMainWindowCore::PortOpened() { connection_.ShowOpened(); }
 
 void CMainWindowCore::PortClosed() { connection_.ShowClosed(); }
 
+void CMainWindowCore::LinkLost() {
+  // No more readings will come: the recording ends with every row it collected.
+  recordControls_.StopRecording();
+}
+
 void CMainWindowCore::ReopenFailed(const std::string& reason) {
   connection_.ShowOpenFailure(reason);
 }

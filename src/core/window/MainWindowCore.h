@@ -62,6 +62,7 @@ class CMainWindowCore final : private CDeviceEvents {
   void PollingChanged(bool running) override;
   void PortOpened() override;
   void PortClosed() override;
+  void LinkLost() override;
   void ReopenFailed(const std::string& reason) override;
   void ProbeDone(const ProbeResult& result) override;
   void Miscount(int count) override;

@@ -45,10 +45,15 @@ void CRecordControls::OnBrowse() {
   ShowNewFileName();
 }
 
+void CRecordControls::StopRecording() {
+  if (!recorder_.IsRecording()) return;
+  host_.SetText(kRecordStartStop, strings_.Load(IDS_START));
+  recorder_.Stop();
+}
+
 void CRecordControls::OnStartStop() {
   if (recorder_.IsRecording()) {
-    host_.SetText(kRecordStartStop, strings_.Load(IDS_START));
-    recorder_.Stop();
+    StopRecording();
     return;
   }
   if (!recorder_.Start()) return;

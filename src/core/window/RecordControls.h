@@ -35,6 +35,8 @@ class CRecordControls {
   /// Start/Stop. Start creates the file at once; when it cannot, the user is told and the
   /// button stays "Start". Stop returns at once; the writer finishes in the background.
   void OnStartStop();
+  /// Ends a running recording as Stop does; nothing when none runs.
+  void StopRecording();
   /// The window closes: stop recording and wait until every collected row is written.
   void OnClose();
 

@@ -95,6 +95,15 @@ bool StandardOutputClosed() {
 constexpr int kOutputCheckTimer = 1;
 constexpr Ms kOutputCheckPeriod{100};
 
+/// The port failed under a watch or recording: the engine has said why; what was recorded
+/// is all there.
+int PortFailedStatus(std::ostream& err, const std::string& recording = {}) {
+  err << "the port failed: stopped";
+  if (!recording.empty()) err << "; every reading up to then is in " << recording;
+  err << std::endl;
+  return kExitPortFailed;
+}
+
 int Record(const CliOptions& o, std::ostream& out, std::ostream& err) {
   const auto words = CommandWords(o);
   if (words.size() != 1) return BadRequest(err, "record takes one folder");
@@ -124,9 +133,11 @@ int Record(const CliOptions& o, std::ostream& out, std::ostream& err) {
   err << "Recording to " << recorder.RecordFilePath() << '\n';
   StartReadings(session, *hz);
   // Without --seconds: until a signal.
-  session.RunUntil([&] { return ended || !recorder.IsRecording(); }, seconds ? *s : 1e9);
+  session.RunUntil([&] { return ended || session.PortFailed() || !recorder.IsRecording(); },
+                   seconds ? *s : 1e9);
   if (!recorder.IsRecording()) return kExitBadRequest;  // its folder failed; it said why
   recorder.Shutdown();  // every collected row is written
+  if (session.PortFailed()) return PortFailedStatus(err, recorder.RecordFilePath());
   session.PrintTraffic();
   err << "Recording stopped" << std::endl;
   session.RunFor(0);  // the recorder's last reports
@@ -156,12 +167,13 @@ int Watch(const CliOptions& o, std::ostream& out, std::ostream& err) {
   const double limit = seconds ? *s : 1e9;
   session.RunUntil(
       [&] {
-        return ended || outputClosed || session.OutputFailed() ||
+        return ended || outputClosed || session.OutputFailed() || session.PortFailed() ||
                (*n > 0 && session.ReadingsPrinted() >= *n);
       },
       limit);
   session.Loop().StopTimer({&outputClosed, kOutputCheckTimer});
   if (outputClosed || session.OutputFailed()) return kExitDone;  // nobody reads any more
+  if (session.PortFailed()) return PortFailedStatus(err);
   if (session.ReadingsPrinted() == 0) {
     err << "no reading arrived\n";
     return kExitNoAnswer;

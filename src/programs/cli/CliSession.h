@@ -45,6 +45,8 @@ class CCliSession final : private CDeviceEvents {
   void WaitForProbe();
   /// What the probe after opening found.
   const ProbeResult& Probe() const { return probe_; }
+  /// The port failed under the session (the engine has said why on standard error).
+  bool PortFailed() const { return linkLost_; }
   /// Runs the loop until `done()` or `seconds` have passed; true when done.
   bool RunUntil(const std::function<bool()>& done, double seconds);
   void RunFor(double seconds);
@@ -90,6 +92,7 @@ class CCliSession final : private CDeviceEvents {
   void CalibrationResults(int x, int y, int z) override;
   void CommandFinished(const CommandDone& done) override;
   void ProbeDone(const ProbeResult& result) override { probe_ = result; }
+  void LinkLost() override { linkLost_ = true; }
 
   CliOptions options_;
   std::ostream& out_;
@@ -104,6 +107,7 @@ class CCliSession final : private CDeviceEvents {
   CSettingOperations settings_{device_};
   CPageOperations pages_{device_};
   ProbeResult probe_;
+  bool linkLost_ = false;
   int finished_ = 0;  // commands that stopped waiting, however they ended
   Completion lastCompletion_ = Completion::Acknowledged;
   bool printReadings_ = false;

@@ -41,6 +41,7 @@ TEST_F(SerialLinkTest, AnUnpluggedDeviceParksTheReaderOnceAndAReplugOpensAgain) 
   // The user is told once, and the device is let go (so it can come back under its name).
   WaitFor([] { return false; }, Ms(300));
   ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(linkLost, std::vector<int>{12});  // and the device control is told, once
   EXPECT_EQ(prompts[0].caption, "Application Error");
   EXPECT_NE(prompts[0].text.find("\nPort: 12\n"), std::string::npos) << prompts[0].text;
   EXPECT_FALSE(HoldsDevice(device));

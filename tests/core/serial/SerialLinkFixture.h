@@ -39,6 +39,10 @@ class SerialLinkTest : public ::testing::Test {
 
   void SetUp() override {
     ui.SetHandler([this](UiMessage message, std::uintptr_t w, std::intptr_t l) -> std::intptr_t {
+      if (message == UiMessage::WM_LINK_LOST) {
+        linkLost.push_back(static_cast<int>(w));
+        return 0;
+      }
       const uimsg::ChunkPayload chunk = uimsg::UnpackChunk(w, l);
       chunks.push_back({message,
                         std::string(reinterpret_cast<const char*>(chunk.bytes.data()),
@@ -116,6 +120,7 @@ class SerialLinkTest : public ::testing::Test {
   CUiThread ui{loop};
   AppState state;
   std::vector<Chunk> chunks;
+  std::vector<int> linkLost;  // the port numbers of WM_LINK_LOST
   std::vector<PromptSeen> prompts;
   std::function<void()> onChunk;
   // Declared before the engine so the engine goes first: the port closes before the

@@ -227,7 +227,7 @@ TEST_F(SerialLinkTest, MissingDevicesFailWithAClearReasonAndNoBox) {
   EXPECT_TRUE(chunks.empty());
 }
 
-TEST_F(SerialLinkTest, AFailedConfigurationCallIsReportedOnceAndThePortStaysOpen) {
+TEST_F(SerialLinkTest, LineSettingsTheDeviceRefusesLeaveThePortClosedWithTheReason) {
   // A plain file is no terminal: reading its line settings fails.
   const auto file = root.Path() / "not-a-terminal";
   { std::ofstream(file) << "x"; }
@@ -238,22 +238,24 @@ TEST_F(SerialLinkTest, AFailedConfigurationCallIsReportedOnceAndThePortStaysOpen
   const struct {
     int com, baud;
     const char* call;
-  } cases[] = {{3, 9600, "GetCommState()"}, {kCom, 12345, "SetCommState()"}};
+    const char* reason;
+  } cases[] = {{3, 9600, "GetCommState()", "9600 baud with parity N"},
+               {kCom, 12345, "SetCommState()", "12345 baud with parity N"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
     prompts.clear();
     state.lineSettings = {c.com, c.baud, 'N'};
-    EXPECT_TRUE(port->Open(state.lineSettings));
-    EXPECT_TRUE(port->IsOpen());
-    ASSERT_EQ(prompts.size(), 1u);
-    EXPECT_EQ(prompts[0].caption, "Application Error");
-    EXPECT_EQ(prompts[0].text.rfind(
-                  std::string("WARNING:  ") + c.call + " Failed with the following error: \n", 0),
-              0u)
-        << prompts[0].text;
-    EXPECT_NE(prompts[0].text.find("\nPort: " + std::to_string(c.com) + "\n"), std::string::npos);
-    port->Close();
+    EXPECT_FALSE(port->Open(state.lineSettings));
+    EXPECT_FALSE(port->IsOpen());
+    EXPECT_TRUE(prompts.empty());  // the caller says it, with the rest of a failed Open
+    const OpenFailure& failure = port->LastOpenFailure();
+    EXPECT_EQ(failure.reason, OpenFailure::Reason::LineRefused);
+    EXPECT_EQ(failure.text.rfind("COM" + std::to_string(c.com) + " (", 0), 0u) << failure.text;
+    EXPECT_NE(failure.text.find(c.reason), std::string::npos) << failure.text;
+    EXPECT_NE(failure.text.find(std::string(c.call) + " failed"), std::string::npos) << failure.text;
   }
+  // The device itself is let go: a right speed opens it at once.
+  EXPECT_TRUE(port->Open({kCom, 9600, 'N'})) << port->LastOpenFailure().text;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "support/Recordings.h"
 #include "support/TempRoot.h"
 #include "core/runtime/HeadlessControlHost.h"
 #include "core/settings/IniFile.h"
@@ -144,6 +145,57 @@ TEST_F(DeviceEndToEnd, StartAndEachSetAreAcknowledgedAndCompleted) {
   ASSERT_TRUE(RunUntil([&] { return state.lineSettings.baudRate == 115200; }));
   EXPECT_TRUE(state.portOpen);
   EXPECT_EQ(host.Selected(kBaudList), 5);
+  const int frames = core->Receive().goodFrameCount;
+  EXPECT_TRUE(RunUntil([&] { return core->Receive().goodFrameCount > frames + 3; }));
+}
+
+TEST_F(DeviceEndToEnd, APulledAdapterClosesThePortStopsTheRecordingAndOpenWorksAgain) {
+  port.SetPromptHandler([this](const std::string& text, const std::string& caption,
+                               PromptIcon icon) { host.Prompt(text, caption, icon); });
+  sim::SimConfig streaming;
+  streaming.frequencyCode = 1;
+  streaming.autoRateHz = 50;
+  const auto recordings = root.Path() / "rec";
+  std::filesystem::create_directories(recordings);
+  state.dataFolder = recordings.string();
+  Start(streaming);
+  core->OnClick(kRecordStartStop);
+  ASSERT_TRUE(core->Recorder().IsRecording());
+  ASSERT_TRUE(RunUntil([&] { return core->Receive().goodFrameCount > 10; }));
+  host.ClearPrompts();
+
+  runner->HangUp();
+  ASSERT_TRUE(RunUntil([&] { return !state.portOpen; }));
+  EXPECT_EQ(host.Text(kOpenClose), "Open");
+  EXPECT_FALSE(state.pollingActive);
+  EXPECT_FALSE(core->Recorder().IsRecording());
+  EXPECT_EQ(host.Text(kRecordStartStop), "Start");
+  const std::string lastReading = state.displayTexts.roll + "," + state.displayTexts.pitch + "," +
+                                  state.displayTexts.yaw;
+  const std::size_t logged = state.trafficLog.size();
+  loop.RunFor(Ms(1000));
+  EXPECT_EQ(host.Prompts().size(), 1u);  // the engine's, and nothing else
+  EXPECT_EQ(state.trafficLog.find("Tx:", logged), std::string::npos);
+  ASSERT_TRUE(RunUntil([&] { return core->Recorder().Stats().runningWriters == 0; }));
+  const FolderRecordings written = ReadRecordings(recordings);
+  EXPECT_EQ(written.headers, 1);
+  EXPECT_EQ(written.malformed, 0);
+  ASSERT_FALSE(written.values.empty());
+  EXPECT_EQ(written.values.back(), lastReading);  // every row collected is in the file
+
+  // The adapter comes back: Open talks to it again.
+  runner->Stop();
+  runner.reset();
+  module = std::make_unique<sim::CSimModule>(streaming);
+  std::string error;
+  terminal = sim::CPseudoTerminal::Open(&error);
+  ASSERT_TRUE(terminal) << error;
+  std::filesystem::remove(root.Config() / "ports" / ("COM" + std::to_string(kCom)));
+  ASSERT_TRUE(sim::CreatePortLink(root.Path(), kCom, terminal->SlavePath(), &error)) << error;
+  runner = std::make_unique<sim::CSimRunner>(*module, *terminal);
+  runner->Start();
+  core->OnClick(kOpenClose);
+  ASSERT_TRUE(state.portOpen);
   const int frames = core->Receive().goodFrameCount;
   EXPECT_TRUE(RunUntil([&] { return core->Receive().goodFrameCount > frames + 3; }));
 }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "support/CliHarness.h"
+#include "support/Recordings.h"
 
 namespace orvane::test {
 namespace {
@@ -93,6 +95,29 @@ TEST(CliDevice, ASilentModuleGivesNoAcknowledgementAndAMissingPortStatus3) {
   const CliResult missing = sim.Run("TRX110", {"--port", "COM99", "probe"});
   EXPECT_EQ(missing.status, 3);
   EXPECT_NE(missing.err.find("COM99"), std::string::npos) << missing.err;
+}
+
+TEST(CliDevice, WatchAndRecordEndWithStatus3SoonAfterTheAdapterIsPulled) {
+  for (const bool record : {false, true}) {
+    CliHarness sim("TRX110", {"--attitude", "10,20,30", "--hangup-after", "2"});
+    ASSERT_TRUE(sim.Ready());
+    std::filesystem::create_directories(sim.Root() / "rec");
+    const std::vector<std::string> args =
+        record ? std::vector<std::string>{"record", (sim.Root() / "rec").string(), "--seconds", "30"}
+               : std::vector<std::string>{"watch", "--seconds", "30"};
+    const auto begun = std::chrono::steady_clock::now();
+    const CliResult r = sim.Run("TRX110", args);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_LT(seconds, 10) << "it ran on after the hang-up";
+    EXPECT_NE(r.err.find("the port failed"), std::string::npos) << r.err;
+    if (!record) continue;
+    const FolderRecordings written = ReadRecordings(sim.Root() / "rec");
+    EXPECT_EQ(written.headers, 1);
+    EXPECT_EQ(written.malformed, 0);
+    EXPECT_GE(written.values.size(), 5u);
+  }
 }
 
 TEST(CliDevice, RecordWritesEveryReadingToTheCsvFile) {
