@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # Qt 6 widgets, charts and the OpenGL widget
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev qt6-tools-dev qt6-l10n-tools
+  # Qt's own texts (standard buttons, the folder dialog) in Chinese
+  qt6-translations-l10n
   # OpenGL and a display for GUI tests and screenshots
   libgl1-mesa-dri libglu1-mesa-dev xvfb xauth x11-utils xdotool imagemagick
   # fonts the dialog templates are measured with

@@ -28,8 +28,8 @@ class MainWindowTest : public QObject {
       const char* open;
       const char* mode;
       QPoint comListAt;  // dialog units
-    } cases[] = {{Language::English, "Com:", "open", "Answer-output:", {122, 51}},
-                 {Language::Chinese, "端口号:", "打开", "问答输出:", {125, 51}}};
+    } cases[] = {{Language::English, "Com:", "open", "Answer-output:", {38, 51}},
+                 {Language::Chinese, "端口号:", "打开", "问答输出:", {38, 51}}};
     for (const auto& c : cases) {
       MainWindowHarness h(c.language);
       QCOMPARE(h.Host().Text(1009), std::string(c.com));

@@ -1,5 +1,6 @@
 #include "gui/app/BmpButton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -57,6 +58,27 @@ void CBmpButton::paintEvent(QPaintEvent*) {
     p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     p.drawImage(QPoint(0, 0), state_.hoverHalf == PageMode::Chart ? leftMask_ : rightMask_);
   }
+  if (hasFocus()) {
+    // The keyboard's place: a dotted frame around the shown page's tab.
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(QPen(QColor(0xf0, 0xa0, 0x30), 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    const int half = width() / 2;
+    const QRect tab = state_.pageMode == PageMode::Chart ? QRect(0, 0, half, height())
+                                                        : QRect(half, 0, width() - half, height());
+    p.drawRect(tab.adjusted(0, 0, -1, -1));
+  }
+}
+
+void CBmpButton::keyPressEvent(QKeyEvent* event) {
+  // Left and right choose the tab as a click on that half would.
+  if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+    state_.hoverHalf = event->key() == Qt::Key_Left ? PageMode::Chart : PageMode::Model;
+    click();
+    update();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
 }
 
 void CBmpButton::mouseMoveEvent(QMouseEvent* event) {

@@ -8,6 +8,7 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/Language.h"
 #include "gui/app/OrvaneDlg.h"
+#include "gui/app/QtTranslations.h"
 #include "gui/app/Skin.h"
 #include "core/record/RecordNames.h"
 #include "gui/res/DialogUnits.h"
@@ -34,6 +35,7 @@ int COrvaneApp::Run(int argc, char** argv) {
   CIniFile settings;
   const Language language = ChooseLanguage(settings);
   ApplyLanguage(language, state);
+  InstallQtTranslations(app, language);
   const CStringTable strings(language);
   state.dataFolder = DefaultDataFolder(ExecutablePath());
 

@@ -29,6 +29,19 @@ class CAlarmLamp;
 class CChartShow;
 class CShowTool;
 
+/// The client size the window opens at and cannot go below: its template's size, capped to
+/// the `room` the screen has for a client area.
+QSize OpeningSize(QSize templateSize, QSize room);
+
+/// A help mark and what it says: a string of the table, or (id 0) our own text.
+struct HelpMark {
+  int id;
+  int stringId;
+  const char* english;
+  const char* chinese;
+};
+extern const HelpMark kHelpMarkTexts[8];
+
 class COrvaneDlg final : public QDialog, private CMainWindowView {
   Q_OBJECT
  public:

@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
+
 #include "gui/pages/ChartShow.h"
 #include "gui/res/Art.h"
 #include "gui/res/DialogBuilder.h"
@@ -80,15 +82,19 @@ bool CShowTool::CreateToolbar() {
     const int id = kCommands[i];
     QAction* action = bar_->addAction(QIcon(QPixmap::fromImage(images[i])), QString());
     action->setData(id);
+    // The five switches look pressed while their item is shown.
+    action->setCheckable(id != ID_SAVE_PICTURE);
     connect(action, &QAction::triggered, this, [this, id] {
       if (handler_) handler_(id);
+      ShowStates();
     });
     QWidget* button = bar_->widgetForAction(action);
     button->setFocusPolicy(Qt::NoFocus);  // a toolbar click leaves the focus where it was
     button->installEventFilter(this);
   }
   Host().Register(kToolbarId, bar_);
-  bar_->setGeometry(0, 0, width(), bar_->sizeHint().height());
+  ShowStates();
+  PlaceBar();
   bar_->show();
   return true;
 }
@@ -106,7 +112,29 @@ bool CShowTool::eventFilter(QObject* watched, QEvent* event) {
 
 void CShowTool::resizeEvent(QResizeEvent* event) {
   CPageWindow::resizeEvent(event);
-  if (bar_) bar_->setGeometry(0, 0, width(), bar_->sizeHint().height());
+  if (bar_) PlaceBar();
+}
+
+bool CShowTool::IsItemShown(int id) const {
+  const ChartVisibility& v = state_.chartVisibility;
+  switch (id) {
+    case ID_TOGGLE_ABSCISSA_AXIS: return v.abscissaAxis;
+    case ID_TOGGLE_ORDINATE_AXIS: return v.ordinateAxis;
+    case ID_TOGGLE_ROLL: return v.roll;
+    case ID_TOGGLE_PITCH: return v.pitch;
+    case ID_TOGGLE_YAW: return v.yaw;
+    default: return false;
+  }
+}
+
+void CShowTool::ShowStates() {
+  for (QAction* action : bar_->actions())
+    if (action->isCheckable()) action->setChecked(IsItemShown(action->data().toInt()));
+}
+
+void CShowTool::PlaceBar() {
+  // Along the top, no higher than the toolbar's own window.
+  bar_->setGeometry(0, 0, width(), std::min(height(), bar_->sizeHint().height()));
 }
 
 }  // namespace orvane

@@ -36,14 +36,14 @@ struct Panel {
 
 // The panels sit behind the control groups of the main window's template.
 const Panel kPanels[] = {
-    {{96, 36, 134, 46}, "Serial port", "串口设置"},
-    {{232, 36, 180, 46}, "Device", "设备选择"},
-    {{414, 36, 141, 46}, "Device settings", "设备设置"},
-    {{557, 36, 96, 46}, "Data save", "数据保存"},
+    {{8, 36, 160, 46}, "Serial port", "串口设置"},
+    {{170, 36, 202, 46}, "Device", "设备选择"},
+    {{374, 36, 150, 46}, "Device settings", "设备设置"},
+    {{526, 36, 131, 46}, "Data save", "数据保存"},
     {{18, 80, 379, 170}, nullptr, nullptr},  // the page selector is its heading
     {{393, 80, 129, 170}, "Attitude", "姿态显示"},
-    {{524, 80, 129, 82}, "3D view", "3D显示"},
-    {{524, 161, 129, 131}, "Serial data", "串口数据"},
+    {{524, 80, 133, 82}, "3D view", "3D显示"},
+    {{524, 161, 133, 131}, "Serial data", "串口数据"},
     {{18, 264, 504, 24}, nullptr, nullptr},
 };
 
@@ -98,7 +98,7 @@ QImage Background(Language language) {
 
   // Title band.
   p.fillRect(QRectF(0, 0, kBackgroundSize.width(), 20 * kDluY), kHeadingFill);
-  DrawLogo(p, Dlu(8, 36, 80, 46));
+  DrawLogo(p, Dlu(6, 2, 16, 16));
   QFont titleFont(InstalledFamily("Times New Roman"));
   titleFont.setPixelSize(38);
   titleFont.setBold(true);
@@ -113,7 +113,7 @@ QImage Background(Language language) {
     cn.setBold(true);
     p.setFont(cn);
   }
-  p.drawText(Dlu(96, 0, 440, 20), Qt::AlignLeft | Qt::AlignVCenter, title);
+  p.drawText(Dlu(26, 0, 480, 20), Qt::AlignLeft | Qt::AlignVCenter, title);
 
   for (const Panel& panel : kPanels) DrawPanel(p, panel, language);
 

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 
 #include "gui/app/QtControlHost.h"
+#include "gui/view/ElidingComboBox.h"
 
 namespace orvane {
 
@@ -46,7 +47,7 @@ QWidget* MakeWidget(const ControlTemplate& c, QWidget* parent) {
       return new QPushButton(Q(c.text), parent);
     case K::DropList:
     case K::EditList: {
-      auto* combo = new QComboBox(parent);
+      auto* combo = new CElidingComboBox(parent);
       combo->setEditable(c.kind == K::EditList);
       combo->setInsertPolicy(QComboBox::NoInsert);
       combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -76,6 +77,7 @@ QWidget* MakeWidget(const ControlTemplate& c, QWidget* parent) {
     case K::Placeholder: {
       auto* frame = new QWidget(parent);
       frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+      frame->setProperty("placeholder", true);
       return frame;
     }
     case K::Custom:
@@ -85,6 +87,15 @@ QWidget* MakeWidget(const ControlTemplate& c, QWidget* parent) {
 }
 
 }  // namespace
+
+void ClickOnEnter(QWidget* box, QWidget* button) {
+  auto* combo = qobject_cast<QComboBox*>(box);
+  auto* push = qobject_cast<QAbstractButton*>(button);
+  if (!combo || !combo->lineEdit() || !push) return;
+  QObject::connect(combo->lineEdit(), &QLineEdit::returnPressed, push, [push] {
+    if (push->isVisible() && push->isEnabled()) push->click();
+  });
+}
 
 CDialogUnits CDialogBuilder::Units(const DialogTemplate& t) {
   return CDialogUnits(TemplateFont(t.fontFamily, t.pointSize));
@@ -96,8 +107,8 @@ QSize CDialogBuilder::Build(QWidget* window, const DialogTemplate& t, CQtControl
   window->setFont(font);
   const CDialogUnits units(font);
   for (const ControlTemplate& c : t.controls) {
-    QWidget* w = c.kind == ControlKind::Custom ? (factory ? factory(c, window) : nullptr)
-                                               : MakeWidget(c, window);
+    QWidget* w = factory ? factory(c, window) : nullptr;
+    if (!w && c.kind != ControlKind::Custom) w = MakeWidget(c, window);
     if (!w) w = new QWidget(window);  // keeps the id's place even without a factory
     int h = c.h;
     if (c.kind == ControlKind::DropList || c.kind == ControlKind::EditList)
