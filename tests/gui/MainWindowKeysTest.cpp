@@ -48,6 +48,7 @@ class MainWindowKeysTest : public QObject {
     h.Choose(kModelList, 13);
     h.dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.dialog.get()));
+    h.OpenSimPort();  // the Set buttons take clicks while a module is connected
     h.state.hoverHalf = PageMode::Model;
     h.dialog->OnPageSelector();
     CQtControlHost& page = h.dialog->Vnx660Page()->Host();
@@ -64,6 +65,8 @@ class MainWindowKeysTest : public QObject {
       QTest::keyClicks(edit, QStringLiteral("12"));
       QTest::keyClick(edit, Qt::Key_Return);
       QVERIFY2(clicks.size() == 1, qPrintable(QString::number(c.box)));
+      QTest::keyClick(c.host.Control(c.box), Qt::Key_Enter);  // the list itself, the keypad's key
+      QVERIFY2(clicks.size() == 2, qPrintable(QString::number(c.box)));
     }
   }
 

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -88,13 +90,35 @@ QWidget* MakeWidget(const ControlTemplate& c, QWidget* parent) {
 
 }  // namespace
 
+namespace {
+
+// Takes Enter from a typed box, before the box or the window acts on it, and clicks a button.
+class CEnterClicks final : public QObject {
+ public:
+  CEnterClicks(QObject* parent, QAbstractButton* button) : QObject(parent), button_(button) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (button_ && button_->isVisible() && button_->isEnabled()) button_->click();
+    return true;  // once: the line edit would hand it back to its list
+  }
+
+ private:
+  QPointer<QAbstractButton> button_;
+};
+
+}  // namespace
+
 void ClickOnEnter(QWidget* box, QWidget* button) {
   auto* combo = qobject_cast<QComboBox*>(box);
   auto* push = qobject_cast<QAbstractButton*>(button);
   if (!combo || !combo->lineEdit() || !push) return;
-  QObject::connect(combo->lineEdit(), &QLineEdit::returnPressed, push, [push] {
-    if (push->isVisible() && push->isEnabled()) push->click();
-  });
+  auto* filter = new CEnterClicks(combo, push);
+  combo->installEventFilter(filter);
+  combo->lineEdit()->installEventFilter(filter);
 }
 
 CDialogUnits CDialogBuilder::Units(const DialogTemplate& t) {
