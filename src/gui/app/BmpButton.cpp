@@ -8,23 +8,6 @@
 
 namespace orvane {
 
-namespace {
-
-// The picture shrunk (or stretched) into the top-left of a canvas of its own size, so the
-// scaled image is never larger than the strip.
-QImage ScaledStrip(int id, QSize button) {
-  const QImage source = LoadBitmap(id);
-  QImage canvas(source.size(), QImage::Format_RGB32);
-  canvas.fill(Qt::white);
-  QPainter p(&canvas);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(QRect(QPoint(0, 0), button.boundedTo(source.size()).expandedTo(QSize(1, 1))),
-              source);
-  return canvas;
-}
-
-}  // namespace
-
 PageMode HalfUnder(int x, int width, PageMode previous) {
   // Halving rounded up: on a 275-pixel button x = 137 is the left half, 138 the right.
   if (x < (width + 1) / 2) return PageMode::Chart;
@@ -39,16 +22,24 @@ CBmpButton::CBmpButton(AppState& state, QWidget* parent)
 }
 
 void CBmpButton::RefreshSelectorBitmaps() {
-  const bool chinese = state_.languageIndex == Language::Chinese;
+  const Language language = state_.languageIndex;
   const QSize size = this->size();
-  page0_ = ScaledStrip(chinese ? IDB_SELECTOR_CH_LEFT : IDB_SELECTOR_EN_LEFT, size);
-  page1_ = ScaledStrip(chinese ? IDB_SELECTOR_CH_RIGHT : IDB_SELECTOR_EN_RIGHT, size);
-  leftMask_ = ScaledStrip(IDB_SELECTOR_MASK_LEFT, size);
-  rightMask_ = ScaledStrip(IDB_SELECTOR_MASK_RIGHT, size);
+  const qreal dpr = devicePixelRatioF();
+  // Drawn for the button's own size and the screen's scale, once per size.
+  if (size == drawnSize_ && dpr == drawnRatio_ && language == drawnLanguage_ && !page0_.isNull()) return;
+  page0_ = SelectorStrip(0, language, size, dpr);
+  page1_ = SelectorStrip(1, language, size, dpr);
+  leftMask_ = SelectorMask(0, size, dpr);
+  rightMask_ = SelectorMask(1, size, dpr);
+  drawnSize_ = size;
+  drawnRatio_ = dpr;
+  drawnLanguage_ = language;
+  ++pictures_;
   update();
 }
 
 void CBmpButton::paintEvent(QPaintEvent*) {
+  if (devicePixelRatioF() != drawnRatio_) RefreshSelectorBitmaps();  // moved to another screen
   current_ = state_.pageMode == PageMode::Chart ? &page0_ : &page1_;
   QPainter p(this);
   p.fillRect(rect(), Qt::white);

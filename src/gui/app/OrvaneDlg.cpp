@@ -331,14 +331,15 @@ void COrvaneDlg::paintEvent(QPaintEvent*) {
     windowIcon().paint(&p, rect());
     return;
   }
-  if (background_.size() != size()) {
-    const QImage picture = LoadBitmap(s_.state.backgroundBitmap);
-    background_ = picture.isNull() ? QPixmap()
-                                   : QPixmap::fromImage(picture.scaled(
-                                         size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  // Drawn for this size and scale, once per size: a repaint at the same size only copies it.
+  const qreal dpr = devicePixelRatioF();
+  if (background_.deviceIndependentSize().toSize() != size() || background_.devicePixelRatio() != dpr) {
+    const Language language =
+        s_.state.backgroundBitmap == IDB_BACKGROUND_CH ? Language::Chinese : Language::English;
+    background_ = QPixmap::fromImage(BackgroundPicture(language, size(), dpr));
+    ++backgroundPictures_;
   }
-  if (background_.isNull()) p.fillRect(rect(), palette().window());
-  else p.drawPixmap(0, 0, background_);
+  p.drawPixmap(0, 0, background_);
 }
 
 void COrvaneDlg::resizeEvent(QResizeEvent* event) {

@@ -75,6 +75,9 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   CShowTool* Toolbar() const { return toolbar_; }
   CPageWindow* View3D() const { return view3D_; }
   QRect LinkArea() const { return layout_.LinkArea(); }
+  /// The background as last drawn, and how many times it was drawn.
+  const QPixmap& BackgroundPixmap() const { return background_; }
+  int BackgroundPictureCount() const { return backgroundPictures_; }
 
   /// Shows the chart page (PageMode 0) or the selected model's page (1).
   void ShowPages() override;
@@ -127,6 +130,7 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   CPageWindow* view3D_ = nullptr;
 
   QPixmap background_;
+  int backgroundPictures_ = 0;
   QSize initialSize_;
   bool initialised_ = false;
   bool shutDown_ = false;

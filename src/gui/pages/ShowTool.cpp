@@ -44,12 +44,13 @@ bool ToolbarTooltip(int id, const ChartVisibility& v, const CStringTable& string
 
 std::vector<QImage> ToolbarButtonImages(const QImage& strip) {
   const int count = static_cast<int>(CShowTool::kCommands.size());
-  if (strip.width() < count * kImageSize.width() || strip.height() < kImageSize.height())
-    return {};
+  const qreal dpr = strip.devicePixelRatio();
+  const QSize cell = (QSizeF(kImageSize) * dpr).toSize();
+  if (strip.width() < count * cell.width() || strip.height() < cell.height()) return {};
   std::vector<QImage> images;
   for (int i = 0; i < count; ++i) {
-    QImage image = strip.copy(QRect(QPoint(i * kImageSize.width(), 0), kImageSize))
-                       .convertToFormat(QImage::Format_ARGB32);
+    QImage image = strip.copy(QRect(QPoint(i * cell.width(), 0), cell)).convertToFormat(QImage::Format_ARGB32);
+    image.setDevicePixelRatio(dpr);
     for (int y = 0; y < image.height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
       for (int x = 0; x < image.width(); ++x) {
@@ -68,8 +69,10 @@ CShowTool::CShowTool(const AppState& state, Language language, CEventLoop& loop,
 }
 
 bool CShowTool::CreateToolbar() {
+  // Each image drawn for ordinary and for doubled screens; the icon picks what the screen needs.
   const std::vector<QImage> images = ToolbarButtonImages(LoadBitmap(IDB_TOOLBAR));
-  if (images.empty()) return false;
+  const std::vector<QImage> doubled = ToolbarButtonImages(LoadBitmap(IDB_TOOLBAR, 2));
+  if (images.empty() || doubled.size() != images.size()) return false;
   bar_ = new QToolBar(this);
   bar_->setObjectName(QStringLiteral("ctl%1").arg(kToolbarId));
   bar_->setMovable(false);
@@ -80,7 +83,9 @@ bool CShowTool::CreateToolbar() {
   bar_->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
   for (std::size_t i = 0; i < kCommands.size(); ++i) {
     const int id = kCommands[i];
-    QAction* action = bar_->addAction(QIcon(QPixmap::fromImage(images[i])), QString());
+    QIcon icon(QPixmap::fromImage(images[i]));
+    icon.addPixmap(QPixmap::fromImage(doubled[i]));
+    QAction* action = bar_->addAction(icon, QString());
     action->setData(id);
     // The five switches look pressed while their item is shown.
     action->setCheckable(id != ID_SAVE_PICTURE);

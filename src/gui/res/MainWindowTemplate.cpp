@@ -46,7 +46,8 @@ DialogTemplate English() {
       {1021, K::Edit, "", 530, 50, 123, 13},
       {1042, K::Button, "Browse", 531, 67, 30, 11},
       {1018, K::Button, "Start", 622, 67, 30, 11},
-      {1035, K::Custom, "", 22, 84, 137, 8},
+      // Higher and wider than the template: the captions are drawn large enough to read.
+      {1035, K::Custom, "", 22, 82, 170, 10},
       {1019, K::Placeholder, "", 23, 93, 371, 152},
       {1023, K::Placeholder, "", 400, 96, 119, 14},
       {1050, K::Custom, "", 395, 117, 126, 118},
