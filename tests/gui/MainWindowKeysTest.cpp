@@ -12,6 +12,7 @@
 #include "gui/app/BmpButton.h"
 #include "gui/app/Skin.h"
 #include "gui/pages/ChartShow.h"
+#include "gui/pages/ShowDataView.h"
 #include "gui/pages/Vnx660View.h"
 #include "core/pages/PageIds.h"
 
@@ -73,13 +74,18 @@ class MainWindowKeysTest : public QObject {
   void everyControlThatTakesTheFocusShowsIt() {
     for (Language language : {Language::English, Language::Chinese}) {
       MainWindowHarness h(language);
+      h.Choose(kModelList, 5);  // the standard page with all its controls
       h.dialog->show();
       QVERIFY(QTest::qWaitForWindowExposed(h.dialog.get()));
+      h.state.hoverHalf = PageMode::Model;
+      h.dialog->OnPageSelector();
       QApplication::setActiveWindow(h.dialog.get());  // no window manager activates it
       QTRY_VERIFY(h.dialog->isActiveWindow());
       QWidget* parking = h.Control(kTrafficBox);  // the focus waits here between two controls
       QStringList unchanged;
-      for (QWidget* w : h.dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      QList<QWidget*> controls = h.dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      controls += h.dialog->StandardPage()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      for (QWidget* w : controls) {
         if (w == parking || w->isHidden() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
         parking->setFocus();
         QTRY_VERIFY(parking->hasFocus());

@@ -168,6 +168,25 @@ class MainWindowTest : public QObject {
     QCOMPARE(opened, std::vector<std::string>{"https://www.orvane.example/index.html"});
   }
 
+  // Each help mark describes the panel it sits on, in the window's language.
+  void eachHelpMarkDescribesItsPanel() {
+    const struct {
+      Language language;
+      int mark;
+      const char* says;
+    } cases[] = {
+        {Language::English, 1065, "serial port"},  {Language::English, 1071, "Data display area"},
+        {Language::English, 1069, "compass dial"}, {Language::English, 1070, "3D view"},
+        {Language::English, 1072, "Serial data"},  {Language::Chinese, 1071, "数据绘制"},
+        {Language::Chinese, 1069, "罗盘"},          {Language::Chinese, 1070, "3D显示"},
+    };
+    for (const auto& c : cases) {
+      MainWindowHarness h(c.language);
+      const QString tip = h.Control(c.mark)->toolTip();
+      QVERIFY2(tip.contains(QString::fromUtf8(c.says)), qPrintable(QStringLiteral("%1: %2").arg(c.mark).arg(tip)));
+    }
+  }
+
   void closingEndsPollingAndTheConnection() {
     MainWindowHarness h(Language::English);
     h.OpenSimPort();

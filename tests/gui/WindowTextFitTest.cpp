@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGraphicsTextItem>
 #include <QLegend>
+#include <QAbstractItemView>
 #include <QScreen>
 #include <QtTest>
 
@@ -15,6 +16,7 @@
 #include "gui/pages/ChartShow.h"
 #include "gui/pages/ShowTool.h"
 #include "gui/view/ChartControl.h"
+#include "gui/view/ElidingComboBox.h"
 #include "gui/view/PathBox.h"
 
 namespace orvane::test {
@@ -128,6 +130,29 @@ class WindowTextFitTest : public QObject {
     problems.removeDuplicates();
     for (const QString& p : problems) qWarning("%s", qPrintable(p));  // a failure message is cut short
     QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems, listed above").arg(problems.size())));
+  }
+
+  // A port whose device has a long name: the closed list shortens it and says so, its tooltip
+  // and the open list show it whole.
+  void aLongPortNameShowsWholeInTheTooltipAndTheOpenList() {
+    MainWindowHarness h(Language::English);
+    h.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.dialog.get()));
+    auto* com = qobject_cast<CElidingComboBox*>(h.Control(kComList));
+    const QString name = QStringLiteral("COM40 (serial/by-id/usb-Maker_Device_0123456789-if00-port0)");
+    com->addItem(name);
+    com->setCurrentIndex(com->count() - 1);
+    QVERIFY(com->ShownText().endsWith(QChar(0x2026)));
+    QVERIFY(com->fontMetrics().horizontalAdvance(com->ShownText()) <= ComboTextRoom(com));
+    QCOMPARE(com->toolTip(), name);
+    com->showPopup();
+    QTRY_VERIFY(com->view()->isVisible());
+    QVERIFY(com->view()->width() >= com->fontMetrics().horizontalAdvance(name));
+    com->hidePopup();
+    // A short name needs no tooltip.
+    com->setCurrentIndex(0);
+    QCOMPARE(com->ShownText(), com->currentText());
+    QVERIFY(com->toolTip().isEmpty());
   }
 };
 

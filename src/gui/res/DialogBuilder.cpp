@@ -53,8 +53,6 @@ QWidget* MakeWidget(const ControlTemplate& c, QWidget* parent) {
       combo->setEditable(c.kind == K::EditList);
       combo->setInsertPolicy(QComboBox::NoInsert);
       combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-      // Entries such as "COM33 (ttyUSB0)" are wider than the closed box: let the list grow.
-      combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0));
       return combo;
     }
     case K::Edit:

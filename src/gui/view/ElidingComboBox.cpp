@@ -1,5 +1,7 @@
 #include "gui/view/ElidingComboBox.h"
 
+#include <QAbstractItemView>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -36,6 +38,14 @@ QString CElidingComboBox::ShownText() const {
 void CElidingComboBox::UpdateToolTip() {
   if (!eliding_) return;
   setToolTip(ShownText() == currentText() ? QString() : currentText());
+}
+
+void CElidingComboBox::showPopup() {
+  QAbstractItemView* list = view();
+  list->setTextElideMode(Qt::ElideNone);
+  const int scrollBar = list->verticalScrollBar()->sizeHint().width();
+  list->setMinimumWidth(list->sizeHintForColumn(0) + scrollBar + 2 * list->frameWidth());
+  QComboBox::showPopup();
 }
 
 void CElidingComboBox::paintEvent(QPaintEvent* event) {

@@ -16,6 +16,8 @@ class CElidingComboBox final : public QComboBox {
   void SetEliding(bool on);
   /// The text the closed box shows now.
   QString ShownText() const;
+  /// Opens the list as wide as its longest entry needs, whatever the closed box's width.
+  void showPopup() override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
