@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of both languages under Xvfb, with a simulated module
-# connected: docs/screenshot-en.png, docs/screenshot-zh.png and the settings pages.
+# Makes every screenshot the README links, from the real window under Xvfb with a simulated
+# module connected: the main window in both languages at scale factors 1 and 2, the settings
+# and calibration page of each page family in both languages, and the 3D view.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -8,10 +9,18 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_BUILD_TE
 cmake --build build --target orvane_screenshots orvane_model
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-shoot() { xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb \
-            build/tests/gui/orvane_screenshots "$@"; }
-shoot --language en docs/screenshot-en.png
-shoot --language zh docs/screenshot-zh.png
-shoot --language en --page settings --model 0 docs/screenshot-settings-en.png
-shoot --language zh --page settings --model 8 docs/screenshot-settings-zh.png
+# shoot SCALE ARGS...: one picture on a screen of that scale factor.
+shoot() {
+  local scale=$1; shift
+  xvfb-run -a -s "-screen 0 2560x1600x24" env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" \
+    build/tests/gui/orvane_screenshots "$@"
+}
+for lang in en zh; do
+  shoot 1 --language "$lang" "docs/screenshot-$lang.png"
+  shoot 2 --language "$lang" "docs/screenshot-$lang-2x.png"
+  for page in standard sampling vnx660; do
+    shoot 1 --language "$lang" --page "$page" "docs/screenshot-page-$page-$lang.png"
+  done
+done
+shoot 2 --language en --view3d docs/screenshot-3d.png
 echo "Screenshots written to docs/"

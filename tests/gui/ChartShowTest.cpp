@@ -4,6 +4,7 @@
 #include <QLegend>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QToolTip>
 #include <QValueAxis>
 #include <QtTest>
 
@@ -94,7 +95,9 @@ class ChartShowTest : public QObject {
 
  private slots:
   void BeforeAnyReadingAllCurvesAreFlatAtZero() {
-    Page p;
+    Page p;  // no refresh yet: the page shows axes, grid and curves from the start
+    QVERIFY(p.page->Chart()->IsAxisShown(ChartAxis::Left) && p.page->Chart()->IsAxisShown(ChartAxis::Bottom));
+    QCOMPARE(p.Legend(), QStringList({"R:0.00°", "P:0.00°", "Y:0.00°"}));
     p.page->RefreshSeries();
     QCOMPARE(p.Legend(), QStringList({"R:0.00°", "P:0.00°", "Y:0.00°"}));
     for (ChartSeries s : {ChartSeries::Roll, ChartSeries::Pitch, ChartSeries::Yaw}) {
@@ -217,11 +220,11 @@ class ChartShowTest : public QObject {
     QCOMPARE(p.Legend(), QStringList({"R:5.00°", "P:6.00°", "Y:7.00°"}));
   }
 
-  void HidingBeforeTheFirstRefreshOnlyChangesTheFlag() {
+  void HidingBeforeTheFirstReadingRemovesTheCurveAtOnce() {
     Page p;
     p.page->OnCommand(ID_TOGGLE_YAW);
     QVERIFY(!p.state.chartVisibility.yaw);
-    QVERIFY(p.Chart()->series().isEmpty());
+    QCOMPARE(p.Legend(), QStringList({"R:0.00°", "P:0.00°"}));
     p.page->RefreshSeries();
     QCOMPARE(p.Legend(), QStringList({"R:0.00°", "P:0.00°"}));
   }
@@ -336,10 +339,12 @@ class ChartShowTest : public QObject {
     QVERIFY(ImageHasColour(image, qRgb(255, 0, 0)));
     QVERIFY(ImageHasColour(image, qRgb(0, 139, 0)));
     QCOMPARE(image.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);  // background to the edge
-    QCOMPARE(p.prompts.size(), std::size_t(1));
-    QCOMPARE(p.prompts[0].icon, PromptIcon::Information);
-    QVERIFY2(p.prompts[0].text.find(std::filesystem::weakly_canonical(first).string()) !=
-                 std::string::npos, p.prompts[0].text.c_str());
+    // No box to answer: the path shows for a moment over the chart.
+    QVERIFY(p.prompts.empty());
+    QVERIFY2(p.page->LastSaveMessage().contains(QString::fromStdString(std::filesystem::weakly_canonical(first).string())),
+             qPrintable(p.page->LastSaveMessage()));
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), p.page->LastSaveMessage());
     // The screen is left as it was.
     QCOMPARE(p.Chart()->geometry(), screen);
     QCOMPARE(p.page->Chart()->grab().toImage(), shown);
@@ -351,7 +356,7 @@ class ChartShowTest : public QObject {
     QCOMPARE(std::filesystem::file_size(first), firstSize);
     QVERIFY(std::filesystem::exists(dir.Picture("ZOV714_Wave_shape_20210416022413_2.png")));
     QVERIFY(std::filesystem::exists(dir.Picture("ZOV714_Wave_shape_20210416022413_3.png")));
-    QVERIFY(p.prompts.back().text.find("_3.png") != std::string::npos);
+    QVERIFY(p.page->LastSaveMessage().endsWith(QStringLiteral("_3.png")));
 
     // The next second gets its own plain name.
     p.clock.Advance(Ms(1000));
@@ -383,13 +388,14 @@ class ChartShowTest : public QObject {
     p.page->SetPictureFolder(folder.string(), true);
     p.page->SavePicture();
     QVERIFY(std::filesystem::exists(folder / "ZOV714_Wave_shape_20210416022413.png"));
-    QCOMPARE(p.prompts.back().icon, PromptIcon::Information);
+    QVERIFY(p.prompts.empty());  // a saved picture needs no answer
 
     // A file where the folder should be: nothing written, the folder and the reason told.
     std::ofstream(root.Path() / "blocked") << "x";
     const auto blocked = root.Path() / "blocked" / "Orvane";
     p.page->SetPictureFolder(blocked.string(), true);
     p.page->SavePicture();
+    QCOMPARE(p.prompts.size(), std::size_t(1));
     QCOMPARE(p.prompts.back().icon, PromptIcon::Warning);
     const std::string& text = p.prompts.back().text;
     QVERIFY2(text.find(blocked.string()) != std::string::npos, text.c_str());

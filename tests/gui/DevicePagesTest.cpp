@@ -129,14 +129,14 @@ class DevicePagesTest : public QObject {
       QRect dlu;         // empty: not checked
     } cases[] = {
         {Page::Standard, Language::English, 1084, " Geomagnetic Judgment Threshold", {7, 47, 351, 32}},
-        {Page::Standard, Language::English, 1045, nullptr, {57, 61, 67, 13}},
-        {Page::Standard, Language::English, 1046, "Set", {124, 61, 14, 12}},
+        {Page::Standard, Language::English, 1045, nullptr, {57, 61, 69, 13}},
+        {Page::Standard, Language::English, 1046, "Set", {126, 61, 14, 12}},
         {Page::Standard, Language::English, 1031, "Horizontol", {23, 101, 48, 8}},
         {Page::Standard, Language::English, 1029, "Cal", {229, 114, 37, 13}},
         {Page::Standard, Language::English, 1012, "Tip: Calibration progress indicator...", {63, 135, 194, 8}},
         {Page::Standard, Language::Chinese, 1083, "姿态角", {7, 6, 351, 32}},
-        {Page::Standard, Language::Chinese, 1045, nullptr, {57, 56, 73, 13}},
-        {Page::Standard, Language::Chinese, 1046, "Set", {130, 56, 14, 12}},
+        {Page::Standard, Language::Chinese, 1045, nullptr, {55, 56, 80, 13}},
+        {Page::Standard, Language::Chinese, 1046, "Set", {135, 56, 13, 12}},
         {Page::Standard, Language::Chinese, 1036, "出厂值", {23, 104, 37, 11}},
         {Page::Standard, Language::Chinese, 1034, "垂直向下", {281, 91, 73, 8}},
         {Page::Standard, Language::Chinese, 1012, "提示: 校准进度指示条....", {63, 125, 194, 8}},

@@ -72,6 +72,12 @@ class MainWindowLayoutTest : public QObject {
     QCOMPARE(ChildRects(h.dialog.get()), before);
   }
 
+  void theOpeningSizeIsTheTemplatesCappedToTheScreen() {
+    QCOMPARE(OpeningSize(QSize(1180, 579), QSize(2552, 1568)), QSize(1180, 579));
+    QCOMPARE(OpeningSize(QSize(1180, 579), QSize(1085, 582)), QSize(1085, 579));  // 1366 × 768 at 125 %
+    QCOMPARE(OpeningSize(QSize(1180, 579), QSize(1000, 500)), QSize(1000, 500));
+  }
+
   void theWindowCannotBeMadeSmallerThanItOpened() {
     MainWindowHarness h(Language::English);
     h.dialog->show();

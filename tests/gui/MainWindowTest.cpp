@@ -28,8 +28,8 @@ class MainWindowTest : public QObject {
       const char* open;
       const char* mode;
       QPoint comListAt;  // dialog units
-    } cases[] = {{Language::English, "Com:", "open", "Answer-output:", {122, 51}},
-                 {Language::Chinese, "端口号:", "打开", "问答输出:", {125, 51}}};
+    } cases[] = {{Language::English, "Com:", "open", "Answer-output:", {38, 51}},
+                 {Language::Chinese, "端口号:", "打开", "问答输出:", {38, 51}}};
     for (const auto& c : cases) {
       MainWindowHarness h(c.language);
       QCOMPARE(h.Host().Text(1009), std::string(c.com));
@@ -166,6 +166,25 @@ class MainWindowTest : public QObject {
     QVERIFY(opened.empty());
     send(QEvent::MouseButtonRelease, link.center());
     QCOMPARE(opened, std::vector<std::string>{"https://www.orvane.example/index.html"});
+  }
+
+  // Each help mark describes the panel it sits on, in the window's language.
+  void eachHelpMarkDescribesItsPanel() {
+    const struct {
+      Language language;
+      int mark;
+      const char* says;
+    } cases[] = {
+        {Language::English, 1065, "serial port"},  {Language::English, 1071, "Data display area"},
+        {Language::English, 1069, "compass dial"}, {Language::English, 1070, "3D view"},
+        {Language::English, 1072, "Serial data"},  {Language::Chinese, 1071, "数据绘制"},
+        {Language::Chinese, 1069, "罗盘"},          {Language::Chinese, 1070, "3D显示"},
+    };
+    for (const auto& c : cases) {
+      MainWindowHarness h(c.language);
+      const QString tip = h.Control(c.mark)->toolTip();
+      QVERIFY2(tip.contains(QString::fromUtf8(c.says)), qPrintable(QStringLiteral("%1: %2").arg(c.mark).arg(tip)));
+    }
   }
 
   void closingEndsPollingAndTheConnection() {

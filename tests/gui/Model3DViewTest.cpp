@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <optional>
 
@@ -21,7 +22,7 @@ namespace orvane::test {
 
 namespace {
 
-constexpr int kBoard = 0;
+constexpr int kBoard = 0;  // the housing
 constexpr int kConnector = 1;
 constexpr int kArrow = 3;
 constexpr int kShippedObjects = 4;
@@ -102,7 +103,7 @@ std::vector<ObjectPixels> ObjectsIn(const QImage& image, int* unexplained, int* 
         ++*unexplained;
         continue;
       }
-      if (fit.k < 0.2) continue;
+      if (fit.k < 0.12) continue;  // the lid, lit at a grazing angle, is dim but its own
       ObjectPixels& o = objects[std::size_t(fit.object)];
       const QRectF pixel(x, y, 1, 1);
       o.box = o.count == 0 ? pixel : o.box.united(pixel);
@@ -126,7 +127,10 @@ struct ViewFixture {
   AppState state;
   std::unique_ptr<C3DModel> view;
 
-  ViewFixture() {
+  // Without multisampling every pixel is exactly one object's lit colour, so each can be
+  // explained; with it, edge pixels blend two.
+  explicit ViewFixture(int samples = 0) {
+    CModelRenderer::SetSamples(samples);
     model3ds::WriteBytes(root.Config() / "Mod.3DS", model3ds::ModuleModelFile());
     std::filesystem::current_path(root.Bin());
     view = std::make_unique<C3DModel>(state, loop);
@@ -134,6 +138,7 @@ struct ViewFixture {
   }
   ~ViewFixture() {
     view.reset();
+    CModelRenderer::SetSamples(4);
     std::filesystem::current_path(previous);
   }
   QImage Frame(DeviceModel model, AttitudeReading reading) {
@@ -169,7 +174,7 @@ class Model3DViewTest : public QObject {
     // Every drawn pixel is one of the table's colours under the light, nothing else.
     QCOMPARE(unexplained, 0);
     QVERIFY2(white > size.width() * size.height() / 2, qPrintable(QString::number(white)));
-    // Seen from behind: the board's rear face, the connector in front of it, lit brightly.
+    // Seen from behind: the housing's rear face, the connector in front of it, lit brightly.
     QVERIFY2(objects[kBoard].count > 1000, qPrintable(QString::number(objects[kBoard].count)));
     QVERIFY2(objects[kConnector].count > 300,
              qPrintable(QString::number(objects[kConnector].count)));
@@ -248,6 +253,48 @@ class Model3DViewTest : public QObject {
         QVERIFY(objects[kConnector].centroid.x() < c.size.width() / 2.0 - 20);
       }
     }
+  }
+
+  // At rest the module reads as a solid seen from behind and above, not a bar seen edge-on:
+  // the housing is a good part of the view high and shows several faces (rear, lid, bevels),
+  // each lit its own way.
+  void atRestTheModelShowsItsTopRearAndSides() {
+    ViewFixture f;
+    const QSize size(640, 480);
+    f.view->resize(size);
+    f.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    const QImage image = f.Frame(5, {});
+    int unexplained = 0, white = 0;
+    const auto objects = ObjectsIn(image, &unexplained, &white);
+    QCOMPARE(unexplained, 0);
+    const ObjectPixels& housing = objects[kBoard];
+    QVERIFY2(housing.box.height() > 0.2 * size.height(), qPrintable(QString::number(housing.box.height())));
+    std::map<int, int> faces;  // pixels by lighting, in steps of 0.05
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const PixelFit fit = Explain(image.pixel(x, y));
+        if (fit.object == kBoard) ++faces[int(fit.k * 20)];
+      }
+    int large = 0;
+    for (const auto& [step, count] : faces) large += count > 800 ? 1 : 0;
+    QVERIFY2(large >= 3, qPrintable(QStringLiteral("%1 faces lit apart").arg(large)));
+    // The markings lie on the lid and show from here.
+    QVERIFY(objects[kArrow].count > 200);
+    QVERIFY(objects[2].count > 200);
+  }
+
+  // Where the driver multisamples, the edges blend into the background instead of stepping.
+  void edgesAreSmoothWhereTheDriverMultisamples() {
+    ViewFixture f(4);
+    f.view->resize(320, 240);
+    f.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    const QImage image = f.Frame(5, {0, 0, 30});
+    if (f.view->Renderer()->Samples() == 0) QSKIP("this driver gives no multisampled framebuffer");
+    int unexplained = 0, white = 0;
+    ObjectsIn(image, &unexplained, &white);
+    QVERIFY2(unexplained > 50, qPrintable(QString::number(unexplained)));
   }
 
   void aWindowWithoutHeightNeverBreaksTheProjection() {

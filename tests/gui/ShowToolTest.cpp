@@ -52,6 +52,23 @@ class ShowToolTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void TheSwitchesLookPressedWhileTheirItemIsShown() {
+    Tool t;
+    t.tool.SetCommandHandler([&t](int id) {  // as the chart page does
+      if (id == ID_TOGGLE_ROLL) t.state.chartVisibility.roll = !t.state.chartVisibility.roll;
+    });
+    QVERIFY(!t.Button(0)->isCheckable());  // the picture is no switch
+    for (int position = 1; position < 6; ++position) QVERIFY(t.Button(position)->isChecked());
+    t.Button(3)->click();
+    QVERIFY(!t.Button(3)->isChecked());
+    t.Button(3)->click();
+    QVERIFY(t.Button(3)->isChecked());
+    // A change made elsewhere shows once the toolbar is told.
+    t.state.chartVisibility.yaw = false;
+    t.tool.Refresh();
+    QVERIFY(!t.Button(5)->isChecked());
+  }
+
   void SixFlatButtonsInOrderDeliverTheirCommands() {
     Tool t;
     QVERIFY(t.tool.Bar());

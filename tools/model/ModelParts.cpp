@@ -1,5 +1,7 @@
 #include "ModelParts.h"
 
+#include <algorithm>
+
 #include "core/view/ThreeDsChunks.h"
 
 namespace orvane::model3ds {
@@ -7,24 +9,29 @@ namespace orvane::model3ds {
 namespace id = chunk3ds;
 
 void MeshPart::AddPrism(const std::vector<std::array<float, 2>>& outline, float z0, float z1) {
-  const std::size_t n = outline.size();
-  auto add = [this](float x, float y, float z) {
-    vertices.push_back({x, y, z});
+  AddLoft(outline, z0, outline, z1);
+}
+
+void MeshPart::AddLoft(const std::vector<std::array<float, 2>>& bottomOutline, float z0,
+                       const std::vector<std::array<float, 2>>& topOutline, float z1) {
+  const std::size_t n = std::min(bottomOutline.size(), topOutline.size());
+  auto add = [this](const std::array<float, 2>& p, float z) {
+    vertices.push_back({p[0], p[1], z});
     return static_cast<std::uint16_t>(vertices.size() - 1);
   };
   // Top and bottom as fans: the top counter-clockwise from above, the bottom reversed.
   std::vector<std::uint16_t> top, bottom;
-  for (const auto& p : outline) top.push_back(add(p[0], p[1], z1));
-  for (const auto& p : outline) bottom.push_back(add(p[0], p[1], z0));
+  for (std::size_t k = 0; k < n; ++k) top.push_back(add(topOutline[k], z1));
+  for (std::size_t k = 0; k < n; ++k) bottom.push_back(add(bottomOutline[k], z0));
   for (std::size_t k = 1; k + 1 < n; ++k) {
     faces.push_back({top[0], top[k], top[k + 1]});
     faces.push_back({bottom[0], bottom[k + 1], bottom[k]});
   }
+  // Each side its own vertices, so it is shaded flat.
   for (std::size_t k = 0; k < n; ++k) {
-    const auto& a = outline[k];
-    const auto& b = outline[(k + 1) % n];
-    const auto a0 = add(a[0], a[1], z0), b0 = add(b[0], b[1], z0);
-    const auto b1 = add(b[0], b[1], z1), a1 = add(a[0], a[1], z1);
+    const std::size_t j = (k + 1) % n;
+    const auto a0 = add(bottomOutline[k], z0), b0 = add(bottomOutline[j], z0);
+    const auto b1 = add(topOutline[j], z1), a1 = add(topOutline[k], z1);
     faces.push_back({a0, b0, b1});
     faces.push_back({a0, b1, a1});
   }

@@ -29,6 +29,10 @@ struct MeshPart {
   /// Appends a flat-shaded prism: the convex polygon `outline` (x, y), counter-clockwise
   /// seen from above, extruded from z0 up to z1. Each side gets its own vertices.
   void AddPrism(const std::vector<std::array<float, 2>>& outline, float z0, float z1);
+  /// Appends a solid between two convex outlines of as many corners, `bottom` at z0 and
+  /// `top` at z1, corner k joined to corner k (a box with sloped sides when `top` is smaller).
+  void AddLoft(const std::vector<std::array<float, 2>>& bottom, float z0,
+               const std::vector<std::array<float, 2>>& top, float z1);
   /// Appends a box between two opposite corners.
   void AddBox(const Vec3& low, const Vec3& high);
 };

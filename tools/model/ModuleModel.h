@@ -1,6 +1,7 @@
 #pragma once
-// The model the tool ships: a compass module seen from behind — a flat board, its connector
-// on the rear end, a sensor chip, and an arrow on top pointing the way the module heads.
+// The model the tool ships: a compass module seen from behind and above — a housing with a
+// bevelled lid, its connector on the rear end, and on the lid a label plate and an arrow
+// pointing the way the module heads.
 
 #include <cstdint>
 #include <vector>

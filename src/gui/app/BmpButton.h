@@ -15,20 +15,29 @@ class CBmpButton final : public QPushButton {
  public:
   CBmpButton(AppState& state, QWidget* parent = nullptr);
 
-  /// Rebuilds the images for the button's current size and the current language.
+  /// Draws the images for the button's current size, scale and language, unless they are
+  /// drawn for them already.
   void RefreshSelectorBitmaps();
   bool IsHovering() const { return hover_; }
+  /// The strip of the page shown, as drawn; how many times the images were drawn.
+  const QImage& Picture() const { return state_.pageMode == PageMode::Chart ? page0_ : page1_; }
+  int PictureCount() const { return pictures_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   AppState& state_;
   bool hover_ = false;
   const QImage* current_;
   QImage leftMask_, page0_, rightMask_, page1_;
+  QSize drawnSize_;
+  qreal drawnRatio_ = 0;
+  Language drawnLanguage_ = Language::English;
+  int pictures_ = 0;
 };
 
 /// Which half of a button `width` pixels wide the point x lies over: the left one is the

@@ -15,6 +15,7 @@
 #include "core/settings/Language.h"
 #include "core/window/AppState.h"
 #include "gui/app/OrvaneDlg.h"
+#include "gui/app/QtTranslations.h"
 #include "gui/app/Skin.h"
 #include "core/runtime/SignalWatch.h"
 #include "gui/res/DialogUnits.h"
@@ -68,6 +69,7 @@ int COrvaneApp::Run(int argc, char** argv, const AppPaths& paths,
   CIniFile settings(paths.SettingsFile().string());
   const Language language = ChooseLanguage(settings);
   ApplyLanguage(language, state);
+  InstallQtTranslations(app, language);
   const CStringTable strings(language);
   // Qt's own texts (the folder dialog, standard buttons) in the chosen language.
   QTranslator qtTexts;

@@ -32,6 +32,8 @@
 #include "core/window/PortListControls.h"
 #include "gui/view/AlarmLamp.h"
 #include "gui/view/CompassDial.h"
+#include "gui/view/ElidingComboBox.h"
+#include "gui/view/PathBox.h"
 #include "gui/view/Model3DView.h"
 
 namespace orvane {
@@ -50,7 +52,31 @@ constexpr QSize kToolbarDlu(309, 66);
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// The window's frame and title bar, which the screen's room must hold besides the client area.
+constexpr QSize kFrameAllowance(8, 32);
+
 }  // namespace
+
+QSize OpeningSize(QSize templateSize, QSize room) {
+  return templateSize.boundedTo(room).expandedTo(QSize(1, 1));
+}
+
+// Each help mark describes the panel it sits on: the string table's text where it has one
+// for that panel, our own where it has none (the attitude panel, the 3D view).
+const HelpMark kHelpMarkTexts[8] = {
+    {1065, IDS_TIP_PORT, nullptr, nullptr},
+    {1066, IDS_TIP_MODEL, nullptr, nullptr},
+    {1067, IDS_TIP_DEVICE_SETTINGS, nullptr, nullptr},
+    {1068, IDS_TIP_RECORDING, nullptr, nullptr},
+    {1071, IDS_TIP_PAGES, nullptr, nullptr},
+    {1069, 0,
+     "Attitude: the compass dial shows the heading; the toolbar above it saves a picture of the "
+     "chart and shows or hides its curves and axes.",
+     "姿态显示：罗盘显示方位角；上方的工具栏可截取曲线图，并显示或隐藏曲线和坐标轴。"},
+    {1070, 0, "3D view: the module's model, turned by the latest roll, pitch and yaw.",
+     "3D显示：模块的模型随最新的横滚、俯仰和方位角转动。"},
+    {1072, IDS_TIP_TRAFFIC, nullptr, nullptr},
+};
 
 COrvaneDlg::COrvaneDlg(Services services, QWidget* parent)
     : QDialog(parent),
@@ -83,10 +109,13 @@ void COrvaneDlg::Build() {
       case kPageSelector: return selector_ = new CBmpButton(s_.state, parent);
       case kDial: return dial_ = new CCompassDial(parent);
       case kAlarmLamp: return lamp_ = new CAlarmLamp(parent);
+      case kRecordPathBox: return new CPathBox(parent);
       default: return nullptr;
     }
   });
   resize(size);
+  // A port's device name can be long: the closed list shortens it, the tooltip has it all.
+  qobject_cast<CElidingComboBox*>(host_.Control(kComList))->SetEliding(true);
   // The link area lets the window see the mouse over the web address.
   host_.Control(kLinkArea)->setAttribute(Qt::WA_TransparentForMouseEvents);
   // Typed text is taken only by the Set buttons; Enter and Escape do nothing by themselves.
@@ -118,7 +147,7 @@ void COrvaneDlg::CreatePages() {
   // The toolbar's commands reach the chart page through the main window.
   toolbar_->SetCommandHandler([this](int id) { chartPage_->OnCommand(id); });
   view3D_ = new C3DModel(s_.state, s_.loop, this, s_.paths.ModelFile().string());
-  view3D_->resize(units.X(123), units.Y(65));
+  view3D_->resize(units.X(127), units.Y(65));
   for (QWidget* page : std::initializer_list<QWidget*>{chartPage_, standardPage_, vnx660Page_,
                                                         samplingPage_, toolbar_, view3D_})
     page->lower();
@@ -136,6 +165,10 @@ void COrvaneDlg::ConnectControls() {
     connect(combo, &QComboBox::activated, this, [this, id] { core_->OnSelectionChange(id); });
   }
   connect(selector_, &QAbstractButton::clicked, this, &COrvaneDlg::OnPageSelector);
+  // Enter in a typed box sends what was typed, as its Set button does.
+  for (auto [box, set] : {std::pair{kNewAddressBox, kAddressSet}, std::pair{kFrequencyList, kFrequencySet},
+                          std::pair{kDeclinationBox, kDeclinationSet}})
+    ClickOnEnter(host_.Control(box), host_.Control(set));
   for (int id : {kLanguageChinese, kLanguageEnglish}) {
     auto* radio = qobject_cast<QAbstractButton*>(host_.Control(id));
     connect(radio, &QAbstractButton::clicked, this, [this, id] {
@@ -146,6 +179,14 @@ void COrvaneDlg::ConnectControls() {
 }
 
 void COrvaneDlg::ApplySkins() {
+  // Under an application style sheet the controls no longer inherit the window's font: the
+  // template font is given to them here, nearer than the skin (the traffic box keeps the
+  // skin's own face).
+  const QFont f = font();
+  setStyleSheet(QStringLiteral("QLabel, QPushButton, QComboBox, QLineEdit, QRadioButton, "
+                               "QAbstractItemView { font-family: \"%1\"; font-size: %2px; }")
+                    .arg(f.family())
+                    .arg(f.pixelSize()));
   SetSkin(this, "ACC_68_DL");
   SetSkin(host_.Control(kHiddenSave), "Button_Save");
   SetSkin(host_.Control(kTrafficBox), "Edit_Rec");
@@ -160,15 +201,15 @@ void COrvaneDlg::ApplySkins() {
 }
 
 void COrvaneDlg::SetupTooltips() {
-  const int texts[] = {IDS_TIP_PORT, IDS_TIP_MODEL, IDS_TIP_DEVICE_SETTINGS, IDS_TIP_RECORDING,
-                       IDS_TIP_PAGES, IDS_TIP_3D, IDS_TIP_TRAFFIC};
-  for (std::size_t i = 0; i < std::size(kHelpMarks); ++i) {
-    const QString text = Q(s_.strings.Load(texts[i])).toHtmlEscaped();
+  const bool chinese = s_.state.languageIndex == Language::Chinese;
+  for (const HelpMark& mark : kHelpMarkTexts) {
+    const QString text = (mark.stringId != 0 ? Q(s_.strings.Load(mark.stringId))
+                                             : QString::fromUtf8(chinese ? mark.chinese : mark.english))
+                             .toHtmlEscaped();
     // Rich text wraps at the given width, as a tooltip limited to 159 pixels does.
-    host_.Control(kHelpMarks[i])
-        ->setToolTip(QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>")
-                         .arg(kTooltipWidthPx)
-                         .arg(text));
+    host_.Control(mark.id)->setToolTip(QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>")
+                                           .arg(kTooltipWidthPx)
+                                           .arg(text));
   }
 }
 
@@ -186,10 +227,18 @@ void COrvaneDlg::Initialise() {
   core_->Initialise(s_.port.Ports());
   layout_.Capture({{chartPage_, standardPage_, samplingPage_, vnx660Page_}, toolbar_, view3D_});
   initialised_ = true;
-  setMinimumSize(initialSize_);
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    setMaximumSize(screen->availableGeometry().size().expandedTo(initialSize_));
+  // Never smaller than it opened — but it opens no larger than the screen has room for.
+  // (The offscreen platform's pretend 800 × 600 screen is no screen to fit.)
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const bool realScreen = screen && QGuiApplication::platformName() != QLatin1String("offscreen");
+  const QSize room = realScreen ? screen->availableGeometry().size() - kFrameAllowance
+                                : initialSize_.expandedTo(screen ? screen->availableGeometry().size() : QSize());
+  const QSize opening = OpeningSize(initialSize_, room);
+  initialSize_ = opening;
+  setMinimumSize(opening);
+  setMaximumSize(room.expandedTo(opening));
   move(0, 0);
+  if (opening != size()) resize(opening);  // the layout follows in resizeEvent
   layout_.OnSize([this] { selector_->RefreshSelectorBitmaps(); });
   host_.Control(kOpenClose)->setFocus();
 }
@@ -318,14 +367,15 @@ void COrvaneDlg::paintEvent(QPaintEvent*) {
     windowIcon().paint(&p, rect());
     return;
   }
-  if (background_.size() != size()) {
-    const QImage picture = LoadBitmap(s_.state.backgroundBitmap);
-    background_ = picture.isNull() ? QPixmap()
-                                   : QPixmap::fromImage(picture.scaled(
-                                         size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  // Drawn for this size and scale, once per size: a repaint at the same size only copies it.
+  const qreal dpr = devicePixelRatioF();
+  if (background_.deviceIndependentSize().toSize() != size() || background_.devicePixelRatio() != dpr) {
+    const Language language =
+        s_.state.backgroundBitmap == IDB_BACKGROUND_CH ? Language::Chinese : Language::English;
+    background_ = QPixmap::fromImage(BackgroundPicture(language, size(), dpr));
+    ++backgroundPictures_;
   }
-  if (background_.isNull()) p.fillRect(rect(), palette().window());
-  else p.drawPixmap(0, 0, background_);
+  p.drawPixmap(0, 0, background_);
 }
 
 void COrvaneDlg::resizeEvent(QResizeEvent* event) {

@@ -30,6 +30,19 @@ class CAlarmLamp;
 class CChartShow;
 class CShowTool;
 
+/// The client size the window opens at and cannot go below: its template's size, capped to
+/// the `room` the screen has for a client area.
+QSize OpeningSize(QSize templateSize, QSize room);
+
+/// A help mark and what it says: a string of the table, or (id 0) our own text.
+struct HelpMark {
+  int id;
+  int stringId;
+  const char* english;
+  const char* chinese;
+};
+extern const HelpMark kHelpMarkTexts[8];
+
 class COrvaneDlg final : public QDialog, private CMainWindowView {
   Q_OBJECT
  public:
@@ -64,6 +77,9 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   CShowTool* Toolbar() const { return toolbar_; }
   CPageWindow* View3D() const { return view3D_; }
   QRect LinkArea() const { return layout_.LinkArea(); }
+  /// The background as last drawn, and how many times it was drawn.
+  const QPixmap& BackgroundPixmap() const { return background_; }
+  int BackgroundPictureCount() const { return backgroundPictures_; }
 
   /// Shows the chart page (PageMode 0) or the selected model's page (1).
   void ShowPages() override;
@@ -127,6 +143,7 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   CPageWindow* view3D_ = nullptr;
 
   QPixmap background_;
+  int backgroundPictures_ = 0;
   QSize initialSize_;
   bool initialised_ = false;
   bool shutDown_ = false;

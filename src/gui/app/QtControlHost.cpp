@@ -1,4 +1,4 @@
-#include "QtControlHost.h"
+#include "gui/app/QtControlHost.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include "gui/view/PathBox.h"
 
 namespace orvane {
 
@@ -62,6 +64,7 @@ QWidget* CQtControlHost::Control(int id) const {
 std::string CQtControlHost::Text(int id) const {
   QWidget* w = Control(id);
   if (auto* combo = qobject_cast<QComboBox*>(w)) return S(combo->currentText());
+  if (auto* path = qobject_cast<CPathBox*>(w)) return S(path->WholeText());
   if (auto* edit = qobject_cast<QLineEdit*>(w)) return S(edit->text());
   if (auto* text = qobject_cast<QPlainTextEdit*>(w)) return S(text->toPlainText());
   if (auto* label = qobject_cast<QLabel*>(w)) return S(label->text());
@@ -75,6 +78,8 @@ void CQtControlHost::SetText(int id, std::string_view text) {
   if (auto* combo = qobject_cast<QComboBox*>(w)) {
     if (combo->isEditable()) combo->setEditText(Q(text));
     else combo->setCurrentIndex(combo->findText(Q(text)));
+  } else if (auto* path = qobject_cast<CPathBox*>(w)) {
+    path->SetWholeText(Q(text));
   } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
     edit->setText(Q(text));
   } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {

@@ -1,6 +1,12 @@
 #include "gui/pages/ChartShow.h"
 
+#include <QFontMetricsF>
+#include <QLegend>
+#include <QLineSeries>
 #include <QResizeEvent>
+#include <QToolTip>
+
+#include <algorithm>
 
 #include "gui/pages/ChartPicture.h"
 #include "core/protocol/NumberText.h"
@@ -36,8 +42,10 @@ constexpr const char* kTitleFace = "Times New Roman";
 constexpr int kLineWidthPx = 2;
 constexpr int kPictureMargin = 3;
 
-// Where the legend sits in a chart of `width` pixels.
-QPointF LegendPos(int width) { return {double(width - CChartShow::kLegendFromRight), 5.0}; }
+constexpr qreal kLegendRightMargin = 8;
+constexpr int kSavedMessageMs = 5000;
+// The widest value a reading gives, in the legend's format.
+constexpr const char* kWidestValue = "-180.00\u00B0";
 
 }  // namespace
 
@@ -76,6 +84,9 @@ void CChartShow::SetUpChart() {
   c.SetLegendTransparent(true);
   c.SetLegendShadow(false);
   OnSize(SizeKind::Restored);
+  // Axes, grid, the flat curves of the empty history and their legend from the start, not an
+  // empty box until the first reading.
+  RefreshSeries();
 }
 
 // ---- Curves ----
@@ -128,7 +139,30 @@ void CChartShow::RefreshSeries() {
         style.prefix + FormatFixed(samples[ChartHistory::kDrawn - 1], 2) + "\u00B0";
     chart_->SetSeriesName(id, QString::fromStdString(label));
   }
+  if (MeasureWidestLegend()) OnSize(SizeKind::Restored);
   chart_->ResumeRedraw();
+}
+
+bool CChartShow::MeasureWidestLegend() {
+  const qreal now = chart_->LegendRowWidth();
+  if (now <= 0) return false;
+  // The row as it is, with each label replaced by the widest one of its curve.
+  const QFontMetricsF metrics(chart_->chart()->legend()->font());
+  qreal widest = now;
+  for (ChartSeries s : kAllSeries) {
+    const QLineSeries* series = chart_->Series(SeriesId(s));
+    if (!series) continue;
+    widest += metrics.horizontalAdvance(QString::fromUtf8(Style(s).prefix) + QString::fromUtf8(kWidestValue)) -
+              metrics.horizontalAdvance(series->name());
+  }
+  if (widest <= widestLegend_) return false;
+  widestLegend_ = widest;
+  return true;
+}
+
+QPointF CChartShow::LegendPos(int width) const {
+  const qreal fromRight = std::max<qreal>(kLegendFromRight, widestLegend_ + kLegendRightMargin);
+  return {width - fromRight, 5.0};
 }
 
 void CChartShow::ToggleSeries(ChartSeries which) {
@@ -181,11 +215,16 @@ void CChartShow::SavePicture() {
   const int chartWidth = kPictureSize.width() - 2 * kPictureMargin;
   const QImage image = chart_->Render(kPictureSize, LegendPos(chartWidth));
   const QString fileName = QString::fromStdString(name);
-  const PictureSaveResult result =
-      WritePictureFile(fileName, CChartControl::Encode(image, fileName), createPictureFolder_);
-  const bool saved = result.outcome == PictureSaveResult::Outcome::Saved;
-  Host().Prompt(PictureSaveText(language_, result), "Message",
-                saved ? PromptIcon::Information : PromptIcon::Warning);
+  const PictureSaveResult result = WritePictureFile(fileName, CChartControl::Encode(image, fileName), createPictureFolder_);
+  const std::string text = PictureSaveText(language_, result);
+  if (result.outcome != PictureSaveResult::Outcome::Saved) {
+    Host().Prompt(text, "Message", PromptIcon::Warning);
+    return;
+  }
+  // Success needs no answer: where the picture went shows for a few seconds over the chart.
+  lastSaveMessage_ = QString::fromStdString(text);
+  QToolTip::showText(chart_->mapToGlobal(QPoint(8, 8)), lastSaveMessage_, chart_, QRect(),
+                     kSavedMessageMs);
 }
 
 // ---- Size ----

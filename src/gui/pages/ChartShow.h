@@ -63,6 +63,8 @@ class CChartShow final : public CPageWindow {
   void OnSize(SizeKind kind);
 
   CChartControl* Chart() const { return chart_; }
+  /// What the last successful save told the user (shown for a moment over the chart).
+  QString LastSaveMessage() const { return lastSaveMessage_; }
   /// The chart control's id of a shown curve; 0 when the curve is not in the chart.
   int SeriesId(ChartSeries which) const { return ids_[static_cast<std::size_t>(which)]; }
 
@@ -71,6 +73,11 @@ class CChartShow final : public CPageWindow {
 
  private:
   void SetUpChart();
+  /// Where the legend starts in a chart `width` pixels wide: 300 pixels from the right, or
+  /// further left when the widest row any reading gives needs more.
+  QPointF LegendPos(int width) const;
+  /// Measures the row the widest values would make; true when that needs more room than before.
+  bool MeasureWidestLegend();
   bool IsShown(ChartSeries which) const;
   void SetShown(ChartSeries which, bool shown);
 
@@ -82,6 +89,8 @@ class CChartShow final : public CPageWindow {
   std::function<bool()> mainInitialised_;
   std::string pictureFolder_ = "../picture";
   bool createPictureFolder_ = false;
+  qreal widestLegend_ = 0;
+  QString lastSaveMessage_;
 };
 
 }  // namespace orvane

@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
+
 #include "gui/pages/ChartShow.h"
 #include "gui/res/Art.h"
 #include "gui/res/DialogBuilder.h"
@@ -42,12 +44,13 @@ bool ToolbarTooltip(int id, const ChartVisibility& v, const CStringTable& string
 
 std::vector<QImage> ToolbarButtonImages(const QImage& strip) {
   const int count = static_cast<int>(CShowTool::kCommands.size());
-  if (strip.width() < count * kImageSize.width() || strip.height() < kImageSize.height())
-    return {};
+  const qreal dpr = strip.devicePixelRatio();
+  const QSize cell = (QSizeF(kImageSize) * dpr).toSize();
+  if (strip.width() < count * cell.width() || strip.height() < cell.height()) return {};
   std::vector<QImage> images;
   for (int i = 0; i < count; ++i) {
-    QImage image = strip.copy(QRect(QPoint(i * kImageSize.width(), 0), kImageSize))
-                       .convertToFormat(QImage::Format_ARGB32);
+    QImage image = strip.copy(QRect(QPoint(i * cell.width(), 0), cell)).convertToFormat(QImage::Format_ARGB32);
+    image.setDevicePixelRatio(dpr);
     for (int y = 0; y < image.height(); ++y) {
       auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
       for (int x = 0; x < image.width(); ++x) {
@@ -66,8 +69,10 @@ CShowTool::CShowTool(const AppState& state, Language language, CEventLoop& loop,
 }
 
 bool CShowTool::CreateToolbar() {
+  // Each image drawn for ordinary and for doubled screens; the icon picks what the screen needs.
   const std::vector<QImage> images = ToolbarButtonImages(LoadBitmap(IDB_TOOLBAR));
-  if (images.empty()) return false;
+  const std::vector<QImage> doubled = ToolbarButtonImages(LoadBitmap(IDB_TOOLBAR, 2));
+  if (images.empty() || doubled.size() != images.size()) return false;
   bar_ = new QToolBar(this);
   bar_->setObjectName(QStringLiteral("ctl%1").arg(kToolbarId));
   bar_->setMovable(false);
@@ -78,17 +83,23 @@ bool CShowTool::CreateToolbar() {
   bar_->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
   for (std::size_t i = 0; i < kCommands.size(); ++i) {
     const int id = kCommands[i];
-    QAction* action = bar_->addAction(QIcon(QPixmap::fromImage(images[i])), QString());
+    QIcon icon(QPixmap::fromImage(images[i]));
+    icon.addPixmap(QPixmap::fromImage(doubled[i]));
+    QAction* action = bar_->addAction(icon, QString());
     action->setData(id);
+    // The five switches look pressed while their item is shown.
+    action->setCheckable(id != ID_SAVE_PICTURE);
     connect(action, &QAction::triggered, this, [this, id] {
       if (handler_) handler_(id);
+      ShowStates();
     });
     QWidget* button = bar_->widgetForAction(action);
     button->setFocusPolicy(Qt::NoFocus);  // a toolbar click leaves the focus where it was
     button->installEventFilter(this);
   }
   Host().Register(kToolbarId, bar_);
-  bar_->setGeometry(0, 0, width(), bar_->sizeHint().height());
+  ShowStates();
+  PlaceBar();
   bar_->show();
   return true;
 }
@@ -106,7 +117,29 @@ bool CShowTool::eventFilter(QObject* watched, QEvent* event) {
 
 void CShowTool::resizeEvent(QResizeEvent* event) {
   CPageWindow::resizeEvent(event);
-  if (bar_) bar_->setGeometry(0, 0, width(), bar_->sizeHint().height());
+  if (bar_) PlaceBar();
+}
+
+bool CShowTool::IsItemShown(int id) const {
+  const ChartVisibility& v = state_.chartVisibility;
+  switch (id) {
+    case ID_TOGGLE_ABSCISSA_AXIS: return v.abscissaAxis;
+    case ID_TOGGLE_ORDINATE_AXIS: return v.ordinateAxis;
+    case ID_TOGGLE_ROLL: return v.roll;
+    case ID_TOGGLE_PITCH: return v.pitch;
+    case ID_TOGGLE_YAW: return v.yaw;
+    default: return false;
+  }
+}
+
+void CShowTool::ShowStates() {
+  for (QAction* action : bar_->actions())
+    if (action->isCheckable()) action->setChecked(IsItemShown(action->data().toInt()));
+}
+
+void CShowTool::PlaceBar() {
+  // Along the top, no higher than the toolbar's own window.
+  bar_->setGeometry(0, 0, width(), std::min(height(), bar_->sizeHint().height()));
 }
 
 }  // namespace orvane

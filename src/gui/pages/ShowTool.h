@@ -42,6 +42,8 @@ class CShowTool final : public CPageWindow {
   void SetCommandHandler(std::function<void(int)> handler) { handler_ = std::move(handler); }
   /// The toolbar; null when it could not be made.
   QToolBar* Bar() const { return bar_; }
+  /// Presses the switches of the items the chart shows.
+  void Refresh() { ShowStates(); }
   /// The text the last tooltip request was given.
   QString LastTooltip() const { return QString::fromStdString(tooltip_); }
 
@@ -51,6 +53,10 @@ class CShowTool final : public CPageWindow {
 
  private:
   bool CreateToolbar();
+  void PlaceBar();
+  /// The switches pressed for the items the chart shows (also after a change made elsewhere).
+  void ShowStates();
+  bool IsItemShown(int id) const;
 
   const AppState& state_;
   CStringTable strings_;

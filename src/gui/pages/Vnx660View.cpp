@@ -1,6 +1,7 @@
 #include "gui/pages/Vnx660View.h"
 
 #include "core/pages/PageIds.h"
+#include "gui/res/DialogBuilder.h"
 #include "gui/res/DialogTemplates.h"
 
 namespace orvane {
@@ -12,6 +13,7 @@ CVNX660::CVNX660(const PageServices& s, QWidget* parent)
       logic_(ContextFor(s, *this)) {
   Initialise({kRollLabel, kRollValue, kPitchLabel, kPitchValue, kYawLabel, kYawValue},
              {kRollValue, kPitchValue, kYawValue});
+  ClickOnEnter(Host().Control(kThresholdBox), Host().Control(kThresholdSet));
 }
 
 }  // namespace orvane

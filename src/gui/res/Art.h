@@ -22,9 +22,21 @@ constexpr int IDB_SELECTOR_CH_RIGHT = 171;
 /// The web address shown at the bottom of the window and opened by its link area.
 extern const char* const kHomePageUrl;
 
-/// Bitmap `id`: backgrounds 167/168 (1830 × 1009), selector strips 161/164/170/171 and masks
-/// 162/165 (530 × 30), toolbar images 160 (109 × 17). A null image for any other id.
-QImage LoadBitmap(int id);
+/// Bitmap `id` at its designed size in logical pixels, drawn at `dpr` device pixels each:
+/// backgrounds 167/168 (1830 × 1009), selector strips 161/164/170/171 and masks 162/165
+/// (530 × 30), toolbar images 160 (109 × 17). A null image for any other id.
+QImage LoadBitmap(int id, qreal dpr = 1);
+
+// The pictures drawn for the size they are shown at — `size` logical pixels at `dpr` device
+// pixels each — so they stay sharp at any size and scale factor; never a bitmap scaled.
+
+/// The main window's background for a client area of `size`: panels, headings, title, logo
+/// and web address behind the template's controls.
+QImage BackgroundPicture(Language language, QSize size, qreal dpr);
+/// The page selector: tab `active` (0 left, 1 right) dark, the other grey, with captions.
+QImage SelectorStrip(int active, Language language, QSize size, qreal dpr);
+/// Light grey over tab `half`, white elsewhere: ANDed with a strip it darkens that half.
+QImage SelectorMask(int half, QSize size, qreal dpr);
 /// Icon group 159.
 QIcon AppIcon();
 /// The icon drawn at `size` × `size` pixels (the desktop's icon files are made from it).

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,6 +13,7 @@
 #include <QRadioButton>
 
 #include "gui/app/QtControlHost.h"
+#include "gui/view/ElidingComboBox.h"
 
 namespace orvane {
 
@@ -46,12 +49,10 @@ QWidget* MakeWidget(const ControlTemplate& c, QWidget* parent) {
       return new QPushButton(Q(c.text), parent);
     case K::DropList:
     case K::EditList: {
-      auto* combo = new QComboBox(parent);
+      auto* combo = new CElidingComboBox(parent);
       combo->setEditable(c.kind == K::EditList);
       combo->setInsertPolicy(QComboBox::NoInsert);
       combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-      // Entries such as "COM33 (ttyUSB0)" are wider than the closed box: let the list grow.
-      combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0));
       return combo;
     }
     case K::Edit:
@@ -76,6 +77,7 @@ QWidget* MakeWidget(const ControlTemplate& c, QWidget* parent) {
     case K::Placeholder: {
       auto* frame = new QWidget(parent);
       frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+      frame->setProperty("placeholder", true);
       return frame;
     }
     case K::Custom:
@@ -85,6 +87,37 @@ QWidget* MakeWidget(const ControlTemplate& c, QWidget* parent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Takes Enter from a typed box, before the box or the window acts on it, and clicks a button.
+class CEnterClicks final : public QObject {
+ public:
+  CEnterClicks(QObject* parent, QAbstractButton* button) : QObject(parent), button_(button) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (button_ && button_->isVisible() && button_->isEnabled()) button_->click();
+    return true;  // once: the line edit would hand it back to its list
+  }
+
+ private:
+  QPointer<QAbstractButton> button_;
+};
+
+}  // namespace
+
+void ClickOnEnter(QWidget* box, QWidget* button) {
+  auto* combo = qobject_cast<QComboBox*>(box);
+  auto* push = qobject_cast<QAbstractButton*>(button);
+  if (!combo || !combo->lineEdit() || !push) return;
+  auto* filter = new CEnterClicks(combo, push);
+  combo->installEventFilter(filter);
+  combo->lineEdit()->installEventFilter(filter);
+}
 
 CDialogUnits CDialogBuilder::Units(const DialogTemplate& t) {
   return CDialogUnits(TemplateFont(t.fontFamily, t.pointSize));
@@ -96,8 +129,8 @@ QSize CDialogBuilder::Build(QWidget* window, const DialogTemplate& t, CQtControl
   window->setFont(font);
   const CDialogUnits units(font);
   for (const ControlTemplate& c : t.controls) {
-    QWidget* w = c.kind == ControlKind::Custom ? (factory ? factory(c, window) : nullptr)
-                                               : MakeWidget(c, window);
+    QWidget* w = factory ? factory(c, window) : nullptr;
+    if (!w && c.kind != ControlKind::Custom) w = MakeWidget(c, window);
     if (!w) w = new QWidget(window);  // keeps the id's place even without a factory
     int h = c.h;
     if (c.kind == ControlKind::DropList || c.kind == ControlKind::EditList)

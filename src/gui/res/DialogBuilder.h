@@ -14,9 +14,13 @@ namespace orvane {
 
 class CQtControlHost;
 
+/// Enter in the typed box `box` (an editable list) clicks `button` while it can be clicked.
+void ClickOnEnter(QWidget* box, QWidget* button);
+
 class CDialogBuilder {
  public:
-  /// Makes the widgets of ControlKind::Custom controls (selector, dial, lamp, chart).
+  /// Makes the widgets of ControlKind::Custom controls (selector, dial, lamp, chart), and of
+  /// any other control it wants to make itself; null leaves the control to the builder.
   using Factory = std::function<QWidget*(const ControlTemplate&, QWidget* parent)>;
 
   /// Builds every control of `t` on `window` (whose font becomes the template font) and

@@ -11,43 +11,48 @@ using K = ControlKind;
 DialogTemplate English() {
   DialogTemplate t{100, 674, 331, "Orvane Test V1.5", "Times New Roman", 9, {}};
   t.controls = {
-      {1009, K::Label, "Com:", 102, 53, 16, 8},
-      {1010, K::Label, "Baud:", 102, 68, 19, 8},
-      {1001, K::DropList, "", 122, 51, 38, 139},
-      {1002, K::DropList, "", 122, 66, 38, 68},
-      {1011, K::Label, "Parity:", 166, 53, 20, 8},
-      {1003, K::DropList, "", 187, 51, 35, 44},
-      {1000, K::Button, "open", 187, 66, 34, 12},
-      {1008, K::Label, "Model:", 235, 53, 23, 8},
-      {1096, K::Label, "Protocol:", 235, 68, 28, 8},
-      {1005, K::DropList, "", 262, 51, 46, 89},
-      {1006, K::DropList, "", 262, 66, 46, 30},
-      {-1, K::Label, "Mode:", 313, 53, 21, 8},
-      {1030, K::Label, "Addr:", 313, 68, 19, 8},
-      {1007, K::DropList, "", 333, 51, 47, 30},
-      {1031, K::EditList, "", 333, 66, 47, 13},
-      {1004, K::Button, "Start", 383, 60, 25, 11},
-      {1014, K::Label, "Baud:", 484, 53, 19, 8},
-      {1013, K::DropList, "", 507, 51, 31, 89},
-      {1033, K::Button, "Set", 538, 51, 11, 12},
-      {1017, K::Label, "Fre.:", 417, 68, 14, 8},
-      {1015, K::EditList, "", 435, 66, 31, 85},
-      {1034, K::Button, "Set", 465, 66, 11, 12},
-      {1028, K::Label, "Addr:", 417, 53, 19, 8},
-      {1016, K::EditList, "", 435, 51, 31, 13},
-      {1032, K::Button, "Set", 465, 51, 11, 12},
-      {1036, K::Label, "M.Dec:", 484, 68, 23, 8},
-      {1037, K::EditList, "", 507, 66, 31, 13},
-      {1038, K::Button, "Set", 538, 66, 11, 12},
-      {1021, K::Edit, "", 562, 50, 83, 13},
-      {1042, K::Button, "Browse", 563, 67, 24, 11},
-      {1018, K::Button, "Start", 617, 67, 27, 11},
-      {1035, K::Custom, "", 22, 84, 137, 8},
+      // The upper band, the same in both languages: each panel is as wide as its widest
+      // texts need with the fonts the program ships (the closed lists show any entry whole,
+      // the port list "COM33 (ttyUSB0)", the path box the longest file name); the logo moved
+      // into the title band to make the room.
+      {1009, K::Label, "Com:", 12, 53, 25, 8},
+      {1010, K::Label, "Baud:", 12, 68, 25, 8},
+      {1001, K::DropList, "", 38, 51, 75, 139},
+      {1002, K::DropList, "", 38, 66, 75, 68},
+      {1011, K::Label, "Parity:", 116, 53, 25, 8},
+      {1003, K::DropList, "", 142, 51, 24, 44},
+      {1000, K::Button, "open", 142, 66, 24, 12},
+      {1008, K::Label, "Model:", 174, 53, 26, 8},
+      {1096, K::Label, "Protocol:", 174, 68, 26, 8},
+      {1005, K::DropList, "", 201, 51, 64, 89},
+      {1006, K::DropList, "", 201, 66, 64, 30},
+      {-1, K::Label, "Mode:", 268, 53, 19, 8},
+      {1030, K::Label, "Addr:", 268, 68, 19, 8},
+      {1007, K::DropList, "", 288, 51, 56, 30},
+      {1031, K::EditList, "", 288, 66, 56, 13},
+      {1004, K::Button, "Start", 347, 60, 22, 11},
+      {1014, K::Label, "Baud:", 442, 53, 24, 8},
+      {1013, K::DropList, "", 467, 51, 41, 89},
+      {1033, K::Button, "Set", 509, 51, 12, 12},
+      {1017, K::Label, "Fre.:", 377, 68, 17, 8},
+      {1015, K::EditList, "", 395, 66, 33, 85},
+      {1034, K::Button, "Set", 429, 66, 12, 12},
+      {1028, K::Label, "Addr:", 377, 53, 17, 8},
+      {1016, K::EditList, "", 395, 51, 33, 13},
+      {1032, K::Button, "Set", 429, 51, 12, 12},
+      {1036, K::Label, "M.Dec:", 442, 68, 24, 8},
+      {1037, K::EditList, "", 467, 66, 41, 13},
+      {1038, K::Button, "Set", 509, 66, 12, 12},
+      {1021, K::Edit, "", 530, 50, 123, 13},
+      {1042, K::Button, "Browse", 531, 67, 30, 11},
+      {1018, K::Button, "Start", 622, 67, 30, 11},
+      // Higher and wider than the template: the captions are drawn large enough to read.
+      {1035, K::Custom, "", 22, 82, 170, 10},
       {1019, K::Placeholder, "", 23, 93, 371, 152},
       {1023, K::Placeholder, "", 400, 96, 119, 14},
       {1050, K::Custom, "", 395, 117, 126, 118},
-      {1020, K::Placeholder, "", 526, 94, 123, 65, false},
-      {1022, K::MultiEdit, "", 527, 174, 123, 115},
+      {1020, K::Placeholder, "", 526, 94, 127, 65, false},
+      {1022, K::MultiEdit, "", 527, 174, 127, 115},
       {1027, K::Label, "0HZ", 118, 274, 48, 8},
       {1025, K::Label, "Miscount:", 198, 274, 34, 8},
       {1024, K::Label, "0", 238, 274, 49, 8},
@@ -56,13 +61,14 @@ DialogTemplate English() {
       {1041, K::Label, "Alarm lamp:", 427, 274, 42, 8},
       {1082, K::Custom, "", 471, 272, 11, 10},
       {1043, K::Label, " ", 302, 315, 76, 8},
-      {1065, K::HelpMark, "", 219, 39, 8, 8},
-      {1066, K::HelpMark, "", 401, 39, 8, 8},
-      {1067, K::HelpMark, "", 545, 39, 8, 8},
-      {1068, K::HelpMark, "", 642, 39, 8, 8},
+      {1065, K::HelpMark, "", 158, 39, 8, 8},
+      {1066, K::HelpMark, "", 362, 39, 8, 8},
+      {1067, K::HelpMark, "", 514, 39, 8, 8},
+      {1068, K::HelpMark, "", 646, 39, 8, 8},
       {1069, K::HelpMark, "", 514, 83, 8, 8},
-      {1070, K::HelpMark, "", 642, 83, 8, 8},
-      {1072, K::HelpMark, "", 640, 164, 8, 8},
+      {1070, K::HelpMark, "", 646, 83, 8, 8},
+      {1071, K::HelpMark, "", 384, 83, 8, 8},  // the page area's, which the template lacks
+      {1072, K::HelpMark, "", 646, 164, 8, 8},
       {1029, K::Button, "Save", 315, 14, 33, 11, false, false},
       {1044, K::LabelRight, "Answer-output:", 66, 274, 48, 8},
       {1092, K::RadioGroup, "中文", 562, 22, 36, 15},
@@ -101,26 +107,6 @@ DialogTemplate Chinese() {
     Control(t, id).w = w;
     Control(t, id).h = h;
   };
-  place(1009, 100, 53), size(1009, 22, 8);
-  place(1010, 100, 68), size(1010, 22, 8);
-  place(1001, 125, 51);
-  place(1002, 125, 66);
-  Control(t, 1011).w = 22;
-  place(1008, 240, 53), size(1008, 15, 8);
-  place(1096, 240, 68), size(1096, 15, 8);
-  place(1005, 261, 51), size(1005, 46, 82);
-  place(1006, 261, 66);
-  for (auto& c : t.controls)
-    if (c.id == -1) c.w = 15;
-  Control(t, 1030).w = 15;
-  place(1014, 484, 52), size(1014, 22, 8);
-  place(1013, 507, 50);
-  place(1033, 537, 50);
-  place(1017, 418, 68), size(1017, 15, 8);
-  Control(t, 1015).w = 30;
-  place(1028, 418, 53), size(1028, 15, 8);
-  Control(t, 1036).w = 22;
-  place(1038, 537, 66);
   size(1050, 124, 109);
   for (int id : {1025, 1040, 1041}) Control(t, id).kind = K::LabelRight;
   place(1092, 562, 24), size(1092, 29, 13);

@@ -37,9 +37,10 @@ constexpr int kEnglishPoints = 9;
 constexpr const char* kChineseFace = "宋体";
 constexpr int kChinesePoints = 8;
 
-// Chinese: the middle row 5 units higher and the calibration group 10 units higher; the
-// threshold list 73 wide with its Set button at x 130; the wide buttons 11 high. The label
-// "Threshold:" starts 2 units further left and is 3 wider, so the wider face does not cut it.
+// Chinese: the middle row 5 units higher and the calibration group 10 units higher; the wide
+// buttons 11 high. The threshold list is as wide as its widest entry needs (69 units in
+// English, 80 in the Chinese face's narrower units, its label, list and Set button each a
+// little further left to make the room); the label "Threshold:" is 3 units wider in Chinese.
 constexpr PageControl kStandardPage[] = {
     {1083, K::GroupBox, " Attitude angle data ", "姿态角", {7, 6, 351, 32}, {7, 6, 351, 32}},
     {1043, K::LabelCentreV, "Roll:", "横滚:", {21, 19, 34, 11}, {21, 19, 34, 11}},
@@ -49,9 +50,9 @@ constexpr PageControl kStandardPage[] = {
     {1041, K::LabelCentreV, "Yaw:", "方位:", {265, 19, 33, 11}, {265, 19, 33, 11}},
     {1038, K::LabelCentreV, "0.000", "0.000", {304, 19, 48, 11}, {304, 19, 48, 11}},
     {1084, K::GroupBox, " Geomagnetic Judgment Threshold", "磁阀门限", {7, 47, 351, 32}, {7, 42, 351, 32}},
-    {1047, K::Label, "Threshold:", "Threshold:", {20, 62, 34, 8}, {18, 57, 37, 8}},
-    {1045, K::DropList, "", "", {57, 61, 67, 59}, {57, 56, 73, 59}},
-    {1046, K::Button, "Set", "Set", {124, 61, 14, 12}, {130, 56, 14, 12}},
+    {1047, K::Label, "Threshold:", "Threshold:", {20, 62, 34, 8}, {17, 57, 37, 8}},
+    {1045, K::DropList, "", "", {57, 61, 69, 59}, {55, 56, 80, 59}},
+    {1046, K::Button, "Set", "Set", {126, 61, 14, 12}, {135, 56, 13, 12}},
     {1085, K::GroupBox, " Install mode  ", "安装模式", {149, 47, 209, 32}, {149, 42, 209, 32}},
     {1049, K::DropList, "", "", {172, 61, 62, 59}, {172, 56, 62, 59}},
     {1050, K::Button, "Set", "Set", {234, 61, 14, 12}, {234, 56, 14, 12}},

@@ -10,7 +10,11 @@
 #include <QLineSeries>
 #include <QValueAxis>
 
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -175,6 +179,22 @@ void CChartControl::UpdateLegendGeometry() {
   legend->setGeometry(QRectF(legendPos_, QSizeF(kLegendRoomPx, rowHeight)));
   legend->update();
   RequestRedraw();
+}
+
+qreal CChartControl::LegendRowWidth() const {
+  QLegend* legend = chart()->legend();
+  qreal right = legend->geometry().left();
+  // The labels are text items somewhere below the legend.
+  std::function<void(const QGraphicsItem*)> walk = [&](const QGraphicsItem* item) {
+    for (const QGraphicsItem* child : item->childItems()) {
+      if (!child->isVisible()) continue;
+      if (dynamic_cast<const QGraphicsTextItem*>(child) || dynamic_cast<const QGraphicsSimpleTextItem*>(child))
+        right = std::max(right, child->sceneBoundingRect().right());
+      walk(child);
+    }
+  };
+  walk(legend);
+  return right - legend->geometry().left();
 }
 
 // ---- Series ----

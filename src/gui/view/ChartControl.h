@@ -58,6 +58,9 @@ class CChartControl final : public QChartView {
   void SetLegendFont(const QFont& font);
   void PlaceLegend(const QPointF& topLeft);
   QPointF LegendPosition() const { return legendPos_; }
+  /// How far the legend's row reaches now: from its left edge to the end of its last label
+  /// (0 without entries).
+  qreal LegendRowWidth() const;
 
   // Series, bound to the bottom and left axes. Ids are never reused; an unknown id is ignored.
   int CreateLineSeries();

@@ -6,6 +6,8 @@
 #include <QOpenGLFramebufferObject>
 #include <QPainter>
 
+#include <algorithm>
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -16,7 +18,18 @@ namespace orvane {
 // ---------------------------------------------------------------------------------------
 // The renderer
 
-CModelRenderer::CModelRenderer() {
+namespace {
+int& DefaultSamples() {
+  static int samples = 4;
+  return samples;
+}
+}  // namespace
+
+void CModelRenderer::SetSamples(int samples) { DefaultSamples() = std::max(0, samples); }
+
+int CModelRenderer::Samples() const { return framebuffer_ ? framebuffer_->format().samples() : 0; }
+
+CModelRenderer::CModelRenderer() : samples_(DefaultSamples()) {
   auto context = std::make_unique<QOpenGLContext>();
   context->setFormat(C3DModel::ViewFormat());
   if (!context->create() || context->isOpenGLES()) return;
@@ -49,9 +62,17 @@ bool CModelRenderer::Begin(QSize pixels) {
     sceneSetUp_ = true;
   }
   if (!framebuffer_ || framebuffer_->size() != pixels) {
-    // Colour without alpha, as the pixel format asks, and a depth buffer.
-    framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(
-        pixels, QOpenGLFramebufferObject::Depth, GL_TEXTURE_2D, GL_RGB8);
+    // Colour without alpha, as the pixel format asks, and a depth buffer; several samples a
+    // pixel where the driver has them (the read-back resolves them), else one.
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::Depth);
+    format.setInternalTextureFormat(GL_RGB8);
+    format.setSamples(samples_);
+    framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(pixels, format);
+    if (!framebuffer_->isValid() && samples_ > 0) {
+      format.setSamples(0);
+      framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(pixels, format);
+    }
     if (!framebuffer_->isValid()) {
       framebuffer_.reset();
       return false;

@@ -51,6 +51,11 @@ class CModelRenderer {
   bool Draw(QSize pixels, const Model3D& model, const scene::Angles& angles);
   /// The last frame drawn, top row first, opaque RGB.
   QImage ReadFrame();
+  /// Samples per pixel of the framebuffer: 4 (smooth edges) unless set otherwise for
+  /// renderers made afterwards; 0 draws every pixel in exactly one object's colour.
+  static void SetSamples(int samples);
+  /// What the driver gave the current framebuffer (0: no multisampling).
+  int Samples() const;
 
  private:
   bool Begin(QSize pixels);
@@ -62,6 +67,7 @@ class CModelRenderer {
   std::unique_ptr<QOpenGLContext> context_;
   std::unique_ptr<QOpenGLFramebufferObject> framebuffer_;
   scene::TextureTable textures_{};
+  int samples_;
   bool sceneSetUp_ = false;
 };
 
