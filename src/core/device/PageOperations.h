@@ -40,6 +40,9 @@ class CPageOperations {
   /// The VNX660's work mode 0–2. Not acknowledged.
   Outcome SetWorkMode(int mode);
 
+  /// `command` would go out now (port open, something to send, room in the queue).
+  bool CanSend(PageCommand command) const { return !Blocked(command); }
+
  private:
   /// Not possible while the port is closed or when `command` sends nothing in the protocol;
   /// refused while the clicks' queue is full. Nothing when it can go out.

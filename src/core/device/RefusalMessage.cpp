@@ -66,6 +66,20 @@ Texts NameOf(CommandKind kind) {
 
 }  // namespace
 
+std::string ConfirmationQuestion(PageCommand command, Language language) {
+  const bool chinese = language == Language::Chinese;
+  switch (command) {
+    case PageCommand::RestoreFactory:
+      return chinese ? "恢复模块的出厂设置？模块的校准和设置将被清除。"
+                     : "Restore the module's factory settings? Its calibration and settings are "
+                       "erased.";
+    case PageCommand::ClearCalibration:
+      return chinese ? "清除模块的校准？之后需要重新校准。"
+                     : "Clear the module's calibration? It must be calibrated again afterwards.";
+    default: return {};
+  }
+}
+
 RefusalMessage NoAnswerMessageOf(CommandKind kind, Language language) {
   const Texts name = NameOf(kind);
   const std::string text = language == Language::Chinese

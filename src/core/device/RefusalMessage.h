@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/device/Outcome.h"
+#include "core/device/PageCommands.h"
 #include "core/runtime/Prompt.h"
 #include "core/settings/StringTable.h"
 
@@ -20,6 +21,9 @@ struct RefusalMessage {
 /// The text, caption and icon of `why` in `language`. Texts that have one language only keep
 /// it in both.
 RefusalMessage RefusalMessageOf(Refusal why, Language language);
+/// The question asked before `command` erases the module's state (factory default, clearing
+/// the calibration); empty for other commands.
+std::string ConfirmationQuestion(PageCommand command, Language language);
 /// The box that says the module did not acknowledge `kind` in time.
 RefusalMessage NoAnswerMessageOf(CommandKind kind, Language language);
 

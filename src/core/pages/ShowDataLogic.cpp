@@ -1,5 +1,6 @@
 #include "core/pages/ShowDataLogic.h"
 
+#include "core/device/RefusalMessage.h"
 #include "core/pages/PageIds.h"
 #include "core/pages/SetTextIfChanged.h"
 
@@ -140,11 +141,22 @@ void CShowDataLogic::OnThresholdSet() { ctx_.ops.SetThreshold(ctx_.host.Selected
 
 void CShowDataLogic::OnInstallSet() { ctx_.ops.SetInstallMode(ctx_.host.Selected(kInstallList)); }
 
-void CShowDataLogic::OnDefault() { ctx_.ops.RestoreFactory(); }
+void CShowDataLogic::OnDefault() {
+  if (!Confirm(PageCommand::RestoreFactory)) return;
+  ctx_.ops.RestoreFactory();
+}
 
 void CShowDataLogic::OnClear() {
+  if (!Confirm(PageCommand::ClearCalibration)) return;
   ctx_.host.SetPos(kCalProgress, 0);
   ctx_.ops.ClearCalibration();
+}
+
+bool CShowDataLogic::Confirm(PageCommand command) {
+  // Only a command that would go out erases anything: nothing to ask otherwise.
+  if (!ctx_.ops.CanSend(command)) return true;
+  return ctx_.host.Ask(ConfirmationQuestion(command, ctx_.language.languageIndex),
+                       kMessageCaption);
 }
 
 void CShowDataLogic::OnCal() { ctx_.ops.StartCalibration(position_); }

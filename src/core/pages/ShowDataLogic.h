@@ -55,6 +55,8 @@ class CShowDataLogic final : public CDevicePage {
   void OnInstallSet();
   void OnDefault();
   void OnClear();
+  /// Asks before a command that erases the module's state; true to go on.
+  bool Confirm(PageCommand command);
   void OnCal();
   void OnSave();
   void OnCountdownTick();

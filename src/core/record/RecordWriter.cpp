@@ -98,8 +98,9 @@ void CRecordWriter::NoteHeld() {
 void CRecordWriter::FinishRun() {
   outcome_.rowsNotWritten = CountUnwrittenRows();
   std::string().swap(queue_);
-  counters_.WriterEnded();
+  // Reported before the count drops: whoever sees no writer running finds the report queued.
   onEvent_({Event::Finished, file_, outcome_.error});
+  counters_.WriterEnded();
 }
 
 CRecordWriter::Write CRecordWriter::StartFile(const std::string& wanted) {

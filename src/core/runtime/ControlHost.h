@@ -55,6 +55,8 @@ class CControlHost {
 
   /// A modal message box with an OK button; returns when it is dismissed.
   virtual void Prompt(std::string_view text, std::string_view caption, PromptIcon icon) = 0;
+  /// A modal question with Yes and No, No the default; true when the user chose Yes.
+  virtual bool Ask(std::string_view text, std::string_view caption) = 0;
   /// Folder-selection dialog; nullopt when cancelled. Main window only.
   virtual std::optional<std::string> ChooseFolder(std::string_view title) = 0;
   /// Opens a web address in the user's browser. Main window only.

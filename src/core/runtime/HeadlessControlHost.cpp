@@ -91,6 +91,11 @@ void CHeadlessControlHost::Prompt(std::string_view text, std::string_view captio
   if (promptHandler_) promptHandler_(prompts_.back());
 }
 
+bool CHeadlessControlHost::Ask(std::string_view text, std::string_view) {
+  questions_.emplace_back(text);
+  return askAnswer_;
+}
+
 std::optional<std::string> CHeadlessControlHost::ChooseFolder(std::string_view) {
   return folderAnswer_;
 }

@@ -53,6 +53,7 @@ class CHeadlessControlHost final : public CControlHost {
   void StopTimer(int timerId) override;
   bool IsTimerRunning(int timerId) const override;
   void Prompt(std::string_view text, std::string_view caption, PromptIcon icon) override;
+  bool Ask(std::string_view text, std::string_view caption) override;
   std::optional<std::string> ChooseFolder(std::string_view title) override;
   void OpenUrl(std::string_view url) override;
 
@@ -66,6 +67,9 @@ class CHeadlessControlHost final : public CControlHost {
   void SetPromptHandler(std::function<void(const PromptRecord&)> handler) {
     promptHandler_ = std::move(handler);
   }
+  /// What Ask answers from now on (No unless told), and the questions asked so far.
+  void SetAskAnswer(bool yes) { askAnswer_ = yes; }
+  const std::vector<std::string>& Questions() const { return questions_; }
   /// What the next ChooseFolder answers (nullopt: the user cancels).
   void SetFolderAnswer(std::optional<std::string> folder) { folderAnswer_ = std::move(folder); }
   const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
@@ -79,6 +83,8 @@ class CHeadlessControlHost final : public CControlHost {
   std::vector<PromptRecord> prompts_;
   std::function<void(const PromptRecord&)> promptHandler_;
   std::optional<std::string> folderAnswer_;
+  bool askAnswer_ = false;
+  std::vector<std::string> questions_;
   std::vector<std::string> openedUrls_;
 };
 

@@ -222,6 +222,16 @@ void CQtControlHost::Prompt(std::string_view text, std::string_view caption, Pro
   box.exec();
 }
 
+bool CQtControlHost::Ask(std::string_view text, std::string_view caption) {
+  QMessageBox box(window_);
+  box.setWindowTitle(Q(caption));
+  box.setText(Q(text));
+  box.setIcon(QMessageBox::Warning);
+  box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 std::optional<std::string> CQtControlHost::ChooseFolder(std::string_view title) {
   if (FolderChooser()) return FolderChooser()(title);
   const QString start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);

@@ -50,6 +50,7 @@ class CQtControlHost final : public CControlHost {
   void StopTimer(int timerId) override;
   bool IsTimerRunning(int timerId) const override;
   void Prompt(std::string_view text, std::string_view caption, PromptIcon icon) override;
+  bool Ask(std::string_view text, std::string_view caption) override;
   std::optional<std::string> ChooseFolder(std::string_view title) override;
   void OpenUrl(std::string_view url) override;
 

@@ -60,12 +60,13 @@ for the model, or sends nothing for in the chosen protocol, is refused.
                                  (VNX440_445, VNX450_455) or a number 0-255 (VNX660_665)
   set-work-mode 0|1|2            only compass, integrated & anti-interference,
                                  integration & no interference (VNX660_665)
-  calibrate start|save|stop|clear|default [--mode horizontal|up|down]
+  calibrate start|save|stop|clear|default [--mode horizontal|up|down] [--yes]
                                  calibration buttons; --mode picks the position for start
                                  and save (up and down: VNX440_445, VNX450_455; up also
                                  VNX510); stop (sampling models) prints x=X y=Y z=Z when
                                  the module reports them; the 40 s countdown after start
-                                 is the window's, not waited for
+                                 is the window's, not waited for; clear and default erase
+                                 the module's calibration and need --yes
   calibration-mode manual|auto   sampling calibration mode (sampling models)
   sample                         take a sample (sampling models); prints samples=N when
                                  the module reports a count within the timeout

@@ -4,6 +4,7 @@
 
 #include "CliSession.h"
 #include "core/device/PageCommands.h"
+#include "core/device/RefusalMessage.h"
 #include "core/protocol/ModelTable.h"
 #include "core/protocol/ReceivePaths.h"
 #include "core/protocol/UserInput.h"
@@ -187,6 +188,10 @@ int Calibrate(const CliOptions& o, std::ostream& out, std::ostream& err) {
   for (const CalAction& a : kCalActions)
     if ((*words)[0] == a.word) action = &a;
   if (!action) return Refuse(err, "calibrate takes start, save, stop, clear or default");
+  // What erases the module's state goes out only when the caller says so.
+  if (const std::string question = ConfirmationQuestion(action->command, Language::English);
+      !question.empty() && !CommandFlag(o, "--yes"))
+    return Refuse(err, question + " Add --yes to go ahead.");
   const auto modeWord = CommandOption(o, "--mode");
   const CalModeWord* mode = nullptr;
   if (CommandFlag(o, "--mode")) {

@@ -17,13 +17,37 @@ constexpr auto kText = ProtocolKind::Text;
 
 class ShowDataTest : public PageFixture {
  protected:
-  ShowDataTest() { page.Initialise(); }
+  ShowDataTest() {
+    page.Initialise();
+    host.SetAskAnswer(true);  // the user confirms what erases the module's state
+  }
 
   /// Runs the countdown timer for `ticks` ticks.
   void Tick(int ticks) { loop.RunFor(Ms(1000 * ticks)); }
 
   CShowDataLogic page{ctx};
 };
+
+TEST_F(ShowDataTest, DefaultAndClearAskFirstAndNoSendsNothing) {
+  for (const auto& [button, question] :
+       {std::pair{kDefault, "Restore the module's factory settings?"},
+        std::pair{kClear, "Clear the module's calibration?"}}) {
+    for (const bool yes : {false, true}) {
+      host.SetAskAnswer(yes);
+      sent.clear();
+      const std::size_t asked = host.Questions().size();
+      Click(page, button);
+      ASSERT_EQ(host.Questions().size(), asked + 1);
+      EXPECT_EQ(host.Questions().back().rfind(question, 0), 0u) << host.Questions().back();
+      EXPECT_EQ(sent.empty(), !yes) << question;
+    }
+  }
+  // With nothing to send there is nothing to ask: the text protocol has neither command.
+  Use(0, ProtocolKind::Text);
+  const std::size_t asked = host.Questions().size();
+  Click(page, kDefault);
+  EXPECT_EQ(host.Questions().size(), asked);
+}
 
 TEST_F(ShowDataTest, EachButtonSendsItsCommandAndReportsItsKind) {
   struct Case {

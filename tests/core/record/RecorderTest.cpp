@@ -290,9 +290,11 @@ TEST_F(RecorderTest, BrowseWhileRecordingToAFolderThatTakesNoFileKeepsTheRowsInT
   AdvanceTo(4000);
   ASSERT_TRUE(WaitSwitches(1));
   AdvanceTo(5200);
-  ASSERT_TRUE(WaitFor([&] { return recorder_->Stats().runningWriters == 0; }));
-  PumpUi();
-  EXPECT_FALSE(recorder_->IsRecording());
+  // The writer reports the failure through the UI queue after it has ended.
+  ASSERT_TRUE(WaitFor([&] {
+    PumpUi();
+    return recorder_->Stats().runningWriters == 0 && !recorder_->IsRecording();
+  }));
   EXPECT_EQ(Button(), "Start");
   ASSERT_EQ(host_.Prompts().size(), 1u);
   EXPECT_EQ(host_.Prompts()[0].text, "The path is invalid!!");

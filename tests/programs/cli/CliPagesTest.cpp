@@ -108,8 +108,10 @@ TEST(CliPagesTest, StandardPageWithEveryControlInBothProtocols) {
       {{"set-install-mode", "1"}, 0, {"68 05 00 2a 01 30"}},
       {{"calibrate", "start", "--mode", "down"}, 0, {"68 04 00 43 47"}},
       {{"calibrate", "save", "--mode", "down"}, 0, {"68 04 00 53 57"}},
-      {{"calibrate", "clear"}, 0, {"68 04 00 5a 5e"}},
-      {{"calibrate", "default"}, 0, {"68 05 00 0e aa bd"}},
+      {{"calibrate", "clear"}, 2, {}},  // erases the calibration: only with --yes
+      {{"calibrate", "default"}, 2, {}},
+      {{"calibrate", "clear", "--yes"}, 0, {"68 04 00 5a 5e"}},
+      {{"calibrate", "default", "--yes"}, 0, {"68 05 00 0e aa bd"}},
       {{"calibrate", "start"}, 0, {"68 04 00 41 45"}},
       {{"set-threshold", "10"}, 2, {}},
       {{"calibrate", "stop"}, 2, {}},
@@ -131,7 +133,7 @@ TEST(CliPagesTest, StandardPageOffersOnlyWhatTheModelShows) {
   RunSteps("VNX510", {
       {{"set-install-mode", "0"}, 0, {"68 05 00 2a 00 2f"}},
       {{"calibrate", "start", "--mode", "up"}, 0, {"68 04 00 42 46"}},
-      {{"calibrate", "default"}, 0, {"68 05 00 0e aa bd"}},
+      {{"calibrate", "default", "--yes"}, 0, {"68 05 00 0e aa bd"}},
       {{"calibrate", "start"}, 0, {"68 04 00 08 0c"}},
       {{"set-threshold", "1"}, 2, {}},
       {{"calibrate", "start", "--mode", "down"}, 2, {}},
