@@ -196,8 +196,12 @@ void CDeviceControl::OnProbeTimer() {
 
 // ---- the module
 
+Refusal CDeviceControl::CheckAddress(std::optional<int> address) {
+  return address && *address >= 0 && *address <= 255 ? Refusal::None : Refusal::BadAddress;
+}
+
 Outcome CDeviceControl::UseAddress(std::optional<int> address) {
-  if (!address || *address < 0 || *address > 255) return Outcome::Refused(Refusal::BadAddress);
+  if (const Refusal why = CheckAddress(address); why != Refusal::None) return Outcome::Refused(why);
   exchange_.deviceAddress = static_cast<std::uint8_t>(*address);
   return Outcome::Sent();
 }

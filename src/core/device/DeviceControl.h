@@ -60,6 +60,7 @@ class CDeviceControl final : private CReceiveEvents {
   // The module.
   /// The module's address for every frame from now on: 0–255, else refused (unchanged).
   Outcome UseAddress(std::optional<int> address);
+  static Refusal CheckAddress(std::optional<int> address);
   /// Lets the polling thread run every `periodMs`, or pauses it.
   void SetPolling(bool run, int periodMs);
 

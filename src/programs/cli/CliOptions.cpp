@@ -1,7 +1,10 @@
 #include "CliOptions.h"
 
+#include <limits>
 #include <set>
 
+#include "core/device/DeviceControl.h"
+#include "core/device/RefusalMessage.h"
 #include "core/protocol/UserInput.h"
 
 namespace orvane::cli {
@@ -116,8 +119,10 @@ std::optional<CliOptions> ParseCliOptions(int argc, char** argv, std::string& er
       if (*value != "68" && *value != "nmea") return error = "protocol must be 68 or nmea", std::nullopt;
       o.textProtocol = *value == "nmea";
     } else if (arg == "--addr") {
-      const auto address = ParseWholeNumber(*value, 0, 255);
-      if (!address) return error = "the address must be 0-255", std::nullopt;
+      const auto address = ParseWholeNumber(*value, std::numeric_limits<int>::min(),
+                                            std::numeric_limits<int>::max());
+      if (const Refusal why = CDeviceControl::CheckAddress(address); why != Refusal::None)
+        return error = RefusalMessageOf(why, Language::English).text, std::nullopt;
       o.address = *address;
     } else if (arg == "--timeout") {
       const auto seconds = ParseFiniteNumber(*value);

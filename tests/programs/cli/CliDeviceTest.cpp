@@ -73,7 +73,7 @@ TEST(CliDevice, BadValuesAreRefusedBeforeAnythingIsSent) {
       {"set-address", "239"},       {"set-address", "1a"},      {"set-address"},
       {"set-declination", "100"},   {"set-declination", "nan"}, {"set-baud", "1200"},
       {"set-frequency", "6"},       {"--protocol", "nmea", "set-baud", "115200"},
-      {"watch", "--count", "x"},    {"frobnicate"},
+      {"watch", "--count", "x"},    {"frobnicate"},             {"--addr", "256", "probe"},
   };
   for (const auto& args : refused) {
     const CliResult r = sim.Run("TRX110", args);
