@@ -14,6 +14,8 @@ set -euo pipefail
 # Building and running the window.
 build=(
   g++ cmake ninja-build ccache pkg-config
+  # orvane-cli's option parser and JSON output
+  libcli11-dev nlohmann-json3-dev
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
   libgl1-mesa-dri libglu1-mesa-dev
   # Qt's own texts in Chinese (standard buttons, the folder dialog)
