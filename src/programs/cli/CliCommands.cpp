@@ -277,7 +277,9 @@ int SetDeclination(const CliOptions& o, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-int RunCommand(const CliOptions& o, std::ostream& out, std::ostream& err) {
+int RunCommand(const CliOptions& o, CCliReport& report) {
+  std::ostream& out = report.Out();
+  std::ostream& err = report.Err();
   using Command = int (*)(const CliOptions&, std::ostream&, std::ostream&);
   static const std::map<std::string, Command> kCommands = {
       {"ports", [](const CliOptions& c, std::ostream& stream, std::ostream&) { return Ports(c, stream); }},

@@ -4,9 +4,10 @@
 #include <iosfwd>
 
 #include "CliOptions.h"
+#include "CliReport.h"
 
 namespace orvane::cli {
 
-int RunCommand(const CliOptions& options, std::ostream& out, std::ostream& err);
+int RunCommand(const CliOptions& options, CCliReport& report);
 
 }  // namespace orvane::cli

@@ -99,6 +99,10 @@ std::optional<CliOptions> ParseCliOptions(int argc, char** argv, std::string& er
       o.traffic = true;
       continue;
     }
+    if (arg == "--json") {
+      o.json = true;
+      continue;
+    }
     auto value = need(i, arg);
     if (!value) return std::nullopt;
     if (arg == "--root") {

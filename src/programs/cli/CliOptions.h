@@ -28,6 +28,7 @@ struct CliOptions {
   int address = 0;
   double timeoutSeconds = 3;
   bool traffic = false;
+  bool json = false;  // results and errors as JSON objects
 
   std::string command;
   std::vector<std::string> arguments;  // the command's own words and options

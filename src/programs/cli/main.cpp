@@ -28,5 +28,6 @@ int main(int argc, char** argv) {
   CliOptions run = *options;
   run.portLinks = run.root.empty() ? orvane::CurrentAppPaths().PortLinkFolder()
                                    : std::filesystem::path(run.root) / "config" / "ports";
-  return RunCommand(run, std::cout, std::cerr);
+  CCliReport report(run.json, std::cout, std::cerr);
+  return report.Finish(RunCommand(run, report));
 }
