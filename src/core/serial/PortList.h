@@ -22,10 +22,20 @@ struct PortRoots {
   std::filesystem::path sysRoot = "/sys";
 };
 
+/// What tells one adapter from another beyond its device name, which may change at the next
+/// plug-in. Each part is empty when the machine does not say.
+struct PortIdentity {
+  std::string byId;          // its name under /dev/serial/by-id (stable per adapter)
+  std::string vendorProduct;  // USB adapters: "0403:6001"
+  std::string serialNumber;   // USB adapters that have one
+  bool operator==(const PortIdentity&) const = default;
+};
+
 struct PortEntry {
   int comNumber = 0;
   std::string device;  // the device node of this port
   std::string label;   // shown in the list after the number: "ttyUSB0", "pts/3"
+  PortIdentity identity;
   bool operator==(const PortEntry&) const = default;
 };
 
