@@ -50,7 +50,7 @@ std::vector<PortEntry> CPortList::Enumerate() const {
   std::set<int> taken;
   auto add = [&](int com, const std::string& device) {
     if (ports.size() < kMaxListedPorts && taken.insert(com).second)
-      ports.push_back({com, device, LabelOf(device)});
+      ports.push_back({com, device, LabelOf(device), {}});
   };
 
   std::map<int, std::string> named(registered_);
