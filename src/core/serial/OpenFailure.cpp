@@ -2,13 +2,13 @@
 
 namespace orvane {
 
-OpenFailure DescribeOpenFailure(int portNumber, const std::string& path,
+OpenFailure DescribeOpenFailure(const std::string& portName, const std::string& path,
                                 const serialdev::OpenOutcome& outcome, const std::string& group) {
   using serialdev::OpenError;
   OpenFailure failure;
   failure.error = outcome.error;
   failure.device = path;
-  const std::string port = "COM" + std::to_string(portNumber) + " (" + path + ")";
+  const std::string& port = portName;
   switch (outcome.reason) {
     case OpenError::NotFound:
       failure.reason = OpenFailure::Reason::NotFound;
@@ -41,13 +41,14 @@ OpenFailure DescribeOpenFailure(int portNumber, const std::string& path,
   return failure;
 }
 
-OpenFailure LineRefusedFailure(int portNumber, const std::string& path, const std::string& step,
+OpenFailure LineRefusedFailure(const std::string& portName, const std::string& path,
+                               const std::string& step,
                                int baudRate, char parity, int error) {
   OpenFailure failure;
   failure.reason = OpenFailure::Reason::LineRefused;
   failure.error = error;
   failure.device = path;
-  failure.text = "COM" + std::to_string(portNumber) + " (" + path + ") does not accept " +
+  failure.text = portName + " does not accept " +
                  std::to_string(baudRate) + " baud with parity " + std::string(1, parity) +
                  ": " + serialdev::ErrorText(error) + " (" + step +
                  " failed). The port was closed again; choose other line settings.";

@@ -23,14 +23,16 @@ struct OpenFailure {
   std::string text;    // one sentence or two, naming the port, the cause and the remedy
 };
 
-/// Describes a failed open of COM `portNumber` at `path`. `group` is the group that owns
-/// the device (for the remedy of a permission failure); empty when unknown.
-OpenFailure DescribeOpenFailure(int portNumber, const std::string& path,
+/// Describes a failed open of the port that messages call `portName` ("COM3 (/dev/ttyS2)",
+/// or the device path given for the run) at `path`. `group` is the group that owns the
+/// device (for the remedy of a permission failure); empty when unknown.
+OpenFailure DescribeOpenFailure(const std::string& portName, const std::string& path,
                                 const serialdev::OpenOutcome& outcome, const std::string& group);
 
 /// The device at `path` refused the line settings: `step` is the call that failed
 /// ("SetCommState()"), `error` the system error code. The port is closed again.
-OpenFailure LineRefusedFailure(int portNumber, const std::string& path, const std::string& step,
+OpenFailure LineRefusedFailure(const std::string& portName, const std::string& path,
+                               const std::string& step,
                                int baudRate, char parity, int error);
 
 /// The failure of a port number that maps to no device.

@@ -45,12 +45,12 @@ std::string CPortList::LabelOf(const std::string& device) const {
   return path.filename().string();
 }
 
-std::vector<PortEntry> CPortList::Enumerate() const {
+std::vector<PortEntry> CPortList::Enumerate(std::size_t limit) const {
   std::vector<PortEntry> ports;
   std::set<int> taken;
   auto add = [&](int com, const std::string& device) {
-    if (ports.size() < kMaxListedPorts && taken.insert(com).second)
-      ports.push_back({com, device, LabelOf(device), {}});
+    if (ports.size() < limit && taken.insert(com).second)
+      ports.push_back({com, device, LabelOf(device), portscan::IdentityOf(roots_, device)});
   };
 
   std::map<int, std::string> named(registered_);
@@ -74,6 +74,18 @@ std::vector<PortEntry> CPortList::Enumerate() const {
 
 std::string PortListText(const PortEntry& entry) {
   return "COM" + std::to_string(entry.comNumber) + " (" + entry.label + ")";
+}
+
+std::string PortIdentityText(const PortIdentity& identity) {
+  std::string text = identity.byId;
+  auto add = [&text](const std::string& part) {
+    if (part.empty()) return;
+    if (!text.empty()) text += ", ";
+    text += part;
+  };
+  if (!identity.vendorProduct.empty()) add("USB " + identity.vendorProduct);
+  if (!identity.serialNumber.empty()) add("serial " + identity.serialNumber);
+  return text;
 }
 
 int ParseComNumber(std::string_view listText) {

@@ -39,8 +39,10 @@ struct PortEntry {
   bool operator==(const PortEntry&) const = default;
 };
 
-/// At most this many ports are listed.
+/// At most this many ports are listed in the window's list.
 inline constexpr std::size_t kMaxListedPorts = 20;
+/// No limit: every port (the command line's list).
+inline constexpr std::size_t kAllPorts = static_cast<std::size_t>(-1);
 
 /// The port numbering of one program. Used on the UI thread.
 class CPortList {
@@ -53,13 +55,15 @@ class CPortList {
   /// Registers `device` as COM n for this run only (e.g. a path given on the command line).
   void Register(int comNumber, std::string device);
 
+  bool IsRegistered(int comNumber) const { return registered_.count(comNumber) > 0; }
+
   /// The path that opens COM n; empty when n is not a port number (n < 1).
   std::string DevicePath(int comNumber) const;
 
   /// The ports present: registered ones and links whose device exists (by number), then
-  /// the USB and ACM devices, then the ttyS ports with a real UART; at most 20, each
-  /// number once.
-  std::vector<PortEntry> Enumerate() const;
+  /// the USB and ACM devices, then the ttyS ports with a real UART; at most `limit`, each
+  /// number once, each with its identity.
+  std::vector<PortEntry> Enumerate(std::size_t limit = kMaxListedPorts) const;
 
   /// The folder of the port links.
   const std::filesystem::path& LinkFolder() const { return roots_.linkFolder; }
@@ -73,6 +77,9 @@ class CPortList {
 
 /// The list text of a port: "COM33 (ttyUSB0)".
 std::string PortListText(const PortEntry& entry);
+/// The identity in one line for a tooltip: "usb-FTDI_FT232R_A10K5ZQX-if00-port0, USB
+/// 0403:6001, serial A10K5ZQX"; empty when nothing is known.
+std::string PortIdentityText(const PortIdentity& identity);
 
 /// The port number of a list text: the decimal number after its first three characters.
 /// "COM12 (ttyS11)" → 12; a text shorter than four characters or without a number → 0.
@@ -91,6 +98,10 @@ std::vector<int> DeviceIndexes(const std::filesystem::path& devRoot, std::string
                                int limit);
 /// Whether ttyS<k> has a real UART behind it: <sysRoot>/class/tty/ttyS<k>/type is not 0.
 bool IsRealUart(const std::filesystem::path& sysRoot, int k);
+/// The identity of `device` (links followed): the <devRoot>/serial/by-id link that leads to
+/// it, and from <sysRoot>/class/tty/<name>/device upwards the USB device's idVendor,
+/// idProduct and serial.
+PortIdentity IdentityOf(const PortRoots& roots, const std::string& device);
 }  // namespace portscan
 
 }  // namespace orvane

@@ -57,4 +57,45 @@ bool IsRealUart(const std::filesystem::path& sysRoot, int k) {
   return file >> type && type != 0;
 }
 
+namespace {
+
+std::string FirstLine(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+}  // namespace
+
+PortIdentity IdentityOf(const PortRoots& roots, const std::string& device) {
+  namespace fs = std::filesystem;
+  PortIdentity identity;
+  std::error_code error;
+  const fs::path node = fs::weakly_canonical(device, error);
+  if (error) return identity;
+
+  for (const auto& item : fs::directory_iterator(roots.devRoot / "serial" / "by-id", error)) {
+    std::error_code ignored;
+    if (fs::weakly_canonical(item.path(), ignored) == node && !ignored) {
+      identity.byId = item.path().filename().string();
+      break;
+    }
+  }
+
+  // The tty's device is a USB interface (ttyACM) or a port below one (ttyUSB): the USB
+  // device that holds idVendor is one or two levels up.
+  fs::path at = fs::weakly_canonical(roots.sysRoot / "class" / "tty" / node.filename() / "device",
+                                     error);
+  for (int up = 0; !error && up < 4 && !at.empty() && at != at.root_path(); ++up, at = at.parent_path()) {
+    if (!fs::exists(at / "idVendor", error)) continue;
+    const std::string vendor = FirstLine(at / "idVendor");
+    const std::string product = FirstLine(at / "idProduct");
+    if (!vendor.empty() && !product.empty()) identity.vendorProduct = vendor + ":" + product;
+    identity.serialNumber = FirstLine(at / "serial");
+    break;
+  }
+  return identity;
+}
+
 }  // namespace orvane::portscan

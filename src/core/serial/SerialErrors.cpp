@@ -18,13 +18,13 @@ void TrimToCharacter(std::string& text) {
 }  // namespace
 
 std::string FormatApiFailure(std::string_view operation, std::string_view systemText,
-                             int portNumber) {
+                             std::string_view port) {
   std::string text = "WARNING:  ";
   text += operation;
   text += " Failed with the following error: \n";
   text += systemText;
   text += "\nPort: ";
-  text += std::to_string(portNumber);
+  text += port;
   text += "\n";
   if (text.size() > kApiFailureMaxLength) {
     text.resize(kApiFailureMaxLength);
@@ -45,8 +45,9 @@ std::string_view OperationName(SerialOperation operation) {
   return "";
 }
 
-std::string AccessDeniedText(SerialOperation operation, int portNumber, int errorCode) {
-  return "COM" + std::to_string(portNumber) + " ERROR_ACCESS_DENIED\xEF\xBC\x8C" +
+std::string AccessDeniedText(SerialOperation operation, const std::string& portName,
+                             int errorCode) {
+  return portName + " ERROR_ACCESS_DENIED\xEF\xBC\x8C" +
          std::string(OperationName(operation)) + " Error Code:" + std::to_string(errorCode);
 }
 

@@ -17,16 +17,19 @@ inline constexpr std::string_view kReceiveErrorCaption = "COM Receive Error";
 /// Longest failure text, in bytes.
 inline constexpr std::size_t kApiFailureMaxLength = 199;
 
-/// "WARNING:  <operation> Failed with the following error: \n<system text>\nPort: <n>\n",
-/// cut to at most 199 bytes (never inside a UTF-8 character).
+/// "WARNING:  <operation> Failed with the following error: \n<system text>\nPort: <port>\n",
+/// cut to at most 199 bytes (never inside a UTF-8 character). `port` is the port's number,
+/// or the device path of a port given by its path.
 std::string FormatApiFailure(std::string_view operation, std::string_view systemText,
-                             int portNumber);
+                             std::string_view port);
 
 /// The operation's name in the boxes: "WaitCommEvent()", "ReadFile()", "WriteFile()".
 std::string_view OperationName(SerialOperation operation);
 
-/// "COM3 ERROR_ACCESS_DENIED，ReadFile() Error Code:13" (the comma is U+FF0C).
-std::string AccessDeniedText(SerialOperation operation, int portNumber, int errorCode);
+/// "COM3 ERROR_ACCESS_DENIED，ReadFile() Error Code:13" (the comma is U+FF0C); `portName` is
+/// "COM3", or the device path of a port given by its path.
+std::string AccessDeniedText(SerialOperation operation, const std::string& portName,
+                             int errorCode);
 /// "COM ReadFile Error".
 std::string OperationCaption(SerialOperation operation);
 

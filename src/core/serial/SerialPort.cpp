@@ -61,11 +61,16 @@ bool CSerialPort::Open(const LineSettings& line) {
     lastFailure_ = NoPortFailure(portNumber_);
     return false;
   }
+  // A device given by its path is named by that path; a COM number keeps its number.
+  const bool byPath = ports_.IsRegistered(portNumber_);
+  shortName_ = byPath ? path : "COM" + std::to_string(portNumber_);
+  portField_ = byPath ? path : std::to_string(portNumber_);
+  const std::string longName = byPath ? path : shortName_ + " (" + ResolvedPath(path) + ")";
   const Parity parity = ParityFromLetter(line.parity);
   const OpenOutcome opened = OpenDevice(path);
   if (opened.handle < 0) {
     lock.unlock();
-    lastFailure_ = DescribeOpenFailure(portNumber_, ResolvedPath(path), opened, DeviceGroup(path));
+    lastFailure_ = DescribeOpenFailure(longName, ResolvedPath(path), opened, DeviceGroup(path));
     return false;
   }
   handle_ = opened.handle;
@@ -76,7 +81,7 @@ bool CSerialPort::Open(const LineSettings& line) {
     // A port at settings nobody chose would only show garbage: it does not stay open.
     CloseDevice(handle_.exchange(kEmptyHandle));
     lock.unlock();
-    lastFailure_ = LineRefusedFailure(portNumber_, ResolvedPath(path), failedStep, baudRate_,
+    lastFailure_ = LineRefusedFailure(longName, ResolvedPath(path), failedStep, baudRate_,
                                       line.parity, -configured);
     return false;
   }
@@ -148,7 +153,7 @@ void CSerialPort::Fail(SerialOperation operation, int error) {
     case ErrorClass::AccessDenied:
       if (DropDevice()) {
         ReportLinkLost();
-        Prompt(AccessDeniedText(operation, portNumber_, error), OperationCaption(operation));
+        Prompt(AccessDeniedText(operation, shortName_, error), OperationCaption(operation));
       }
       return;
     case ErrorClass::BadHandle:
@@ -170,7 +175,7 @@ void CSerialPort::ReportLinkLost() {
 }
 
 void CSerialPort::ReportApiFailure(std::string_view operation, int error) {
-  Prompt(FormatApiFailure(operation, ErrorText(error), portNumber_), kApplicationErrorCaption);
+  Prompt(FormatApiFailure(operation, ErrorText(error), portField_), kApplicationErrorCaption);
 }
 
 void CSerialPort::Prompt(const std::string& text, std::string_view caption) {

@@ -126,6 +126,9 @@ class CSerialPort {
   std::unique_ptr<serialdev::CWakeEvent> writeEvent_;
   std::atomic<int> handle_{serialdev::kEmptyHandle};
   int portNumber_ = 0;  // written by Open while no reader runs
+  // How the engine's boxes name the port: "COM3" and "3", or twice the path of a port given
+  // by its path. Written with portNumber_.
+  std::string shortName_, portField_;
   int baudRate_ = 0;
 
   std::mutex writeLock_;  // the pending write

@@ -2,7 +2,9 @@
 // The command line of orvane-cli.
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ enum ExitStatus : int {
   kExitDone = 0,        // done (acknowledged where the command waits for it)
   kExitNoAnswer = 1,    // no acknowledgement (or no answer) within the timeout
   kExitBadRequest = 2,  // bad arguments, or a value the model or module cannot take
-  kExitPortFailed = 3,  // the port could not be opened
+  kExitPortFailed = 3,  // the port could not be opened, or failed during the run
 };
 
 struct CliOptions {
@@ -31,17 +33,28 @@ struct CliOptions {
   bool json = false;  // results and errors as JSON objects
 
   std::string command;
-  std::vector<std::string> arguments;  // the command's own words and options
+  // The command's own options as given ("--count" → "5"), its flags, and its words.
+  std::map<std::string, std::string> commandValues;
+  std::set<std::string> commandFlags;
+  std::vector<std::string> words;
 };
 
-/// Parses argv; on failure returns nullopt and sets `error`.
-std::optional<CliOptions> ParseCliOptions(int argc, char** argv, std::string& error);
-std::string UsageText();
+/// What parsing a command line came to: options to run with, or text to print and the
+/// exit status (help and --version on standard output with 0, an error on standard error
+/// with 2).
+struct ParsedCommandLine {
+  std::optional<CliOptions> options;
+  std::string output;
+  std::string error;
+  int status = 0;
+};
 
-/// The value of "--name VALUE" among a command's arguments, or nullopt.
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+/// The value of a command's "--name VALUE", or nullopt.
 std::optional<std::string> CommandOption(const CliOptions& options, const std::string& name);
 bool CommandFlag(const CliOptions& options, const std::string& name);
-/// The command's arguments that are not options (nor option values).
-std::vector<std::string> CommandWords(const CliOptions& options);
+/// The command's words (arguments that are not options).
+const std::vector<std::string>& CommandWords(const CliOptions& options);
 
 }  // namespace orvane::cli

@@ -13,17 +13,20 @@ namespace orvane::cli {
 
 namespace {
 
-int Refuse(std::ostream& err, const std::string& why) {
-  err << why << '\n';
-  return kExitBadRequest;
+int Refuse(CCliReport& report, const std::string& why) {
+  return report.Fail(kExitBadRequest, "refused", why);
+}
+
+int BadValue(CCliReport& report, const std::string& why) {
+  return report.Fail(kExitBadRequest, "bad-value", why);
 }
 
 /// The command's words when there are exactly `count` of them.
 std::optional<std::vector<std::string>> Words(const CliOptions& o, std::size_t count,
-                                              std::ostream& err) {
-  auto words = CommandWords(o);
+                                              CCliReport& report) {
+  const auto& words = CommandWords(o);
   if (words.size() == count) return words;
-  err << o.command << (count == 0 ? " takes no value\n" : " takes one value\n");
+  report.Error("usage", o.command + (count == 0 ? " takes no value" : " takes one value"));
   return std::nullopt;
 }
 
@@ -39,7 +42,7 @@ std::string PageName(PageKind kind) {
 /// One page command: the session, from the refusals to the end.
 class CPageRun {
  public:
-  CPageRun(const CliOptions& o, std::ostream& out, std::ostream& err) : session_(o, out, err) {}
+  CPageRun(const CliOptions& o, CCliReport& report) : session_(o, report) {}
 
   /// Chooses model, protocol and line. False: refused (printed).
   bool Prepare() { return session_.Configure(); }
@@ -51,9 +54,9 @@ class CPageRun {
   std::optional<int> Check(PageCommand command, const std::string& what) {
     const CliOptions& o = session_.Options();
     if (!PageOffers(Model(), command))
-      return Refuse(session_.Err(), o.model + " has no " + what + " (see " + PageName(Kind()) + ")");
+      return Refuse(session_.Report(), o.model + " has no " + what + " (see " + PageName(Kind()) + ")");
     if (!SendsIn(command, session_.State().protocolKind.load()))
-      return Refuse(session_.Err(), "the text protocol has no " + what);
+      return Refuse(session_.Report(), "the text protocol has no " + what);
     return std::nullopt;
   }
 
@@ -74,7 +77,7 @@ class CPageRun {
     session_.RunUntil(
         [&] { return device.QueuedClicks() == 0 && s.rxState != RxState::AwaitingReply; },
         Timeout());
-    return kExitDone;
+    return session_.Report().Completed(kExitDone, session_.Options().command, "sent");
   }
 
   double Timeout() const { return session_.Options().timeoutSeconds; }
@@ -112,12 +115,12 @@ constexpr CalModeWord kCalModes[] = {
 
 }  // namespace
 
-int SetInstallMode(const CliOptions& o, std::ostream& out, std::ostream& err) {
-  const auto words = Words(o, 1, err);
+int SetInstallMode(const CliOptions& o, CCliReport& report) {
+  const auto words = Words(o, 1, report);
   if (!words) return kExitBadRequest;
   const auto mode = ParseWholeNumber((*words)[0], 0, 1);
-  if (!mode) return Refuse(err, "the installation mode is 0 (horizontal) or 1 (vertical)");
-  CPageRun run(o, out, err);
+  if (!mode) return BadValue(report, "the installation mode is 0 (horizontal) or 1 (vertical)");
+  CPageRun run(o, report);
   if (!run.Prepare()) return kExitBadRequest;
   if (auto refused = run.Check(PageCommand::SetInstallMode, "installation mode setting"))
     return *refused;
@@ -125,12 +128,12 @@ int SetInstallMode(const CliOptions& o, std::ostream& out, std::ostream& err) {
   const int status = run.Session().WaitForAcknowledgement(run.Ops().SetInstallMode(*mode));
   // In the text protocol "#F33.6=1" follows half a second later: let it leave first.
   run.Session().RunUntil([&] { return !run.Session().Device().IsFollowUpDue(); }, 5);
-  return status;
+  return report.Completed(status, o.command, "acknowledged");
 }
 
-int GetInstallMode(const CliOptions& o, std::ostream& out, std::ostream& err) {
-  if (!Words(o, 0, err)) return kExitBadRequest;
-  CPageRun run(o, out, err);
+int GetInstallMode(const CliOptions& o, CCliReport& report) {
+  if (!Words(o, 0, report)) return kExitBadRequest;
+  CPageRun run(o, report);
   if (!run.Prepare()) return kExitBadRequest;
   if (auto refused = run.Check(PageCommand::QueryInstallMode, "installation mode query"))
     return *refused;
@@ -139,18 +142,17 @@ int GetInstallMode(const CliOptions& o, std::ostream& out, std::ostream& err) {
   // Horizontal is acknowledged, vertical answered with a value: either reports the mode.
   const auto& mode = run.Session().InstallMode();
   if (!run.Session().RunUntil([&] { return mode.has_value(); }, run.Timeout())) {
-    err << "no answer within the timeout\n";
-    return kExitNoAnswer;
+    return report.Fail(kExitNoAnswer, "no-answer", "no answer within the timeout");
   }
-  out << "install-mode=" << *mode << '\n';
+  report.Result({{"install_mode", *mode}}, "install-mode=" + std::to_string(*mode));
   return kExitDone;
 }
 
-int SetThreshold(const CliOptions& o, std::ostream& out, std::ostream& err) {
-  const auto words = Words(o, 1, err);
+int SetThreshold(const CliOptions& o, CCliReport& report) {
+  const auto words = Words(o, 1, report);
   if (!words) return kExitBadRequest;
   const std::string& value = (*words)[0];
-  CPageRun run(o, out, err);
+  CPageRun run(o, report);
   if (!run.Prepare()) return kExitBadRequest;
   if (auto refused = run.Check(PageCommand::SetThreshold, "threshold setting")) return *refused;
   if (run.Kind() == PageKind::Vnx660) {
@@ -164,51 +166,51 @@ int SetThreshold(const CliOptions& o, std::ostream& out, std::ostream& err) {
     return run.SendOnce(run.Ops().SetThresholdValue(typed));
   }
   const auto index = ParseWholeNumber(value, 0, 9);
-  if (!index) return Refuse(err, "the threshold is an entry of the threshold list, 0 to 9");
+  if (!index) return BadValue(report, "the threshold is an entry of the threshold list, 0 to 9");
   if (auto status = run.Open()) return *status;
   return run.SendOnce(run.Ops().SetThreshold(*index));
 }
 
-int SetWorkMode(const CliOptions& o, std::ostream& out, std::ostream& err) {
-  const auto words = Words(o, 1, err);
+int SetWorkMode(const CliOptions& o, CCliReport& report) {
+  const auto words = Words(o, 1, report);
   if (!words) return kExitBadRequest;
   const auto mode = ParseWholeNumber((*words)[0], 0, 2);
-  if (!mode) return Refuse(err, "the work mode is 0, 1 or 2");
-  CPageRun run(o, out, err);
+  if (!mode) return BadValue(report, "the work mode is 0, 1 or 2");
+  CPageRun run(o, report);
   if (!run.Prepare()) return kExitBadRequest;
   if (auto refused = run.Check(PageCommand::SetWorkMode, "work mode setting")) return *refused;
   if (auto status = run.Open()) return *status;
   return run.SendOnce(run.Ops().SetWorkMode(*mode));
 }
 
-int Calibrate(const CliOptions& o, std::ostream& out, std::ostream& err) {
-  const auto words = Words(o, 1, err);
+int Calibrate(const CliOptions& o, CCliReport& report) {
+  const auto words = Words(o, 1, report);
   if (!words) return kExitBadRequest;
   const CalAction* action = nullptr;
   for (const CalAction& a : kCalActions)
     if ((*words)[0] == a.word) action = &a;
-  if (!action) return Refuse(err, "calibrate takes start, save, stop, clear or default");
+  if (!action) return BadValue(report, "calibrate takes start, save, stop, clear or default");
   // What erases the module's state goes out only when the caller says so.
   if (const std::string question = ConfirmationQuestion(action->command, Language::English);
       !question.empty() && !CommandFlag(o, "--yes"))
-    return Refuse(err, question + " Add --yes to go ahead.");
+    return Refuse(report, question + " Add --yes to go ahead.");
   const auto modeWord = CommandOption(o, "--mode");
   const CalModeWord* mode = nullptr;
   if (CommandFlag(o, "--mode")) {
     for (const CalModeWord& m : kCalModes)
       if (modeWord && *modeWord == m.word) mode = &m;
-    if (!mode) return Refuse(err, "--mode takes horizontal, up or down");
+    if (!mode) return BadValue(report, "--mode takes horizontal, up or down");
     if (action->command != PageCommand::StartCalibration &&
         action->command != PageCommand::SaveCalibration)
-      return Refuse(err, "--mode goes with calibrate start or save");
+      return Refuse(report, "--mode goes with calibrate start or save");
   }
 
-  CPageRun run(o, out, err);
+  CPageRun run(o, report);
   if (!run.Prepare()) return kExitBadRequest;
   if (auto refused = run.Check(action->command, action->what)) return *refused;
   // The sampling page calibrates without a choice of position.
   if (mode && (run.Kind() == PageKind::Sampling || !PageOffersPosition(run.Model(), mode->position)))
-    return Refuse(err, o.model + " has no " + mode->word + " calibration mode (see " +
+    return Refuse(report, o.model + " has no " + mode->word + " calibration mode (see " +
                            PageName(run.Kind()) + ")");
   const CalPosition position = mode ? mode->position : CalPosition::Horizontal;
   if (auto status = run.Open()) return *status;
@@ -223,17 +225,21 @@ int Calibrate(const CliOptions& o, std::ostream& out, std::ostream& err) {
   }
   const int status = run.Session().WaitForAcknowledgement(outcome);
   const auto& results = run.Session().Results();
-  if (status == kExitDone && action->command == PageCommand::StopCalibration && results)
-    out << "x=" << results->x << " y=" << results->y << " z=" << results->z << '\n';
-  return status;
+  if (status == kExitDone && action->command == PageCommand::StopCalibration && results) {
+    report.Result({{"x", results->x}, {"y", results->y}, {"z", results->z}},
+                  "x=" + std::to_string(results->x) + " y=" + std::to_string(results->y) +
+                      " z=" + std::to_string(results->z));
+    return status;
+  }
+  return report.Completed(status, o.command, "acknowledged");
 }
 
-int CalibrationMode(const CliOptions& o, std::ostream& out, std::ostream& err) {
-  const auto words = Words(o, 1, err);
+int CalibrationMode(const CliOptions& o, CCliReport& report) {
+  const auto words = Words(o, 1, report);
   if (!words) return kExitBadRequest;
   const std::string& word = (*words)[0];
-  if (word != "manual" && word != "auto") return Refuse(err, "calibration-mode takes manual or auto");
-  CPageRun run(o, out, err);
+  if (word != "manual" && word != "auto") return Refuse(report, "calibration-mode takes manual or auto");
+  CPageRun run(o, report);
   if (!run.Prepare()) return kExitBadRequest;
   if (auto refused = run.Check(PageCommand::SetCalibrationMode, "calibration mode setting"))
     return *refused;
@@ -241,18 +247,23 @@ int CalibrationMode(const CliOptions& o, std::ostream& out, std::ostream& err) {
   return run.SendOnce(run.Ops().SetCalibrationMode(word == "auto"));
 }
 
-int Sample(const CliOptions& o, std::ostream& out, std::ostream& err) {
-  if (!Words(o, 0, err)) return kExitBadRequest;
-  CPageRun run(o, out, err);
+int Sample(const CliOptions& o, CCliReport& report) {
+  if (!Words(o, 0, report)) return kExitBadRequest;
+  CPageRun run(o, report);
   if (!run.Prepare()) return kExitBadRequest;
   if (auto refused = run.Check(PageCommand::TakeSample, "sample command")) return *refused;
   if (auto status = run.Open()) return *status;
   const int before = run.Session().SampleReports();
-  run.SendOnce(run.Ops().TakeSample());  // the count may follow
+  const Outcome outcome = run.Ops().TakeSample();
+  if (run.Session().ReportRefusal(outcome)) return kExitBadRequest;
+  // The count may follow.
   if (run.Session().RunUntil([&] { return run.Session().SampleReports() > before; },
-                             run.Timeout()))
-    out << "samples=" << run.Session().SampleCount() << '\n';
-  return kExitDone;
+                             run.Timeout())) {
+    const std::string& count = run.Session().SampleCount();
+    report.Result({{"samples", ParseWholeNumber(count, 0, 255).value_or(0)}}, "samples=" + count);
+    return kExitDone;
+  }
+  return report.Completed(kExitDone, o.command, "sent");
 }
 
 }  // namespace orvane::cli

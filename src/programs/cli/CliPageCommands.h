@@ -5,15 +5,16 @@
 #include <iosfwd>
 
 #include "CliOptions.h"
+#include "CliReport.h"
 
 namespace orvane::cli {
 
-int SetInstallMode(const CliOptions& options, std::ostream& out, std::ostream& err);
-int GetInstallMode(const CliOptions& options, std::ostream& out, std::ostream& err);
-int SetThreshold(const CliOptions& options, std::ostream& out, std::ostream& err);
-int SetWorkMode(const CliOptions& options, std::ostream& out, std::ostream& err);
-int Calibrate(const CliOptions& options, std::ostream& out, std::ostream& err);
-int CalibrationMode(const CliOptions& options, std::ostream& out, std::ostream& err);
-int Sample(const CliOptions& options, std::ostream& out, std::ostream& err);
+int SetInstallMode(const CliOptions& options, CCliReport& report);
+int GetInstallMode(const CliOptions& options, CCliReport& report);
+int SetThreshold(const CliOptions& options, CCliReport& report);
+int SetWorkMode(const CliOptions& options, CCliReport& report);
+int Calibrate(const CliOptions& options, CCliReport& report);
+int CalibrationMode(const CliOptions& options, CCliReport& report);
+int Sample(const CliOptions& options, CCliReport& report);
 
 }  // namespace orvane::cli

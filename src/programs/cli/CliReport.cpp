@@ -31,6 +31,11 @@ bool CCliReport::Result(const nlohmann::json& object, const std::string& text) {
   return static_cast<bool>(out_);
 }
 
+int CCliReport::Completed(int status, const std::string& command, const std::string& result) {
+  if (json_ && status == kExitDone) Result({{"command", command}, {"result", result}}, "");
+  return status;
+}
+
 void CCliReport::Error(const std::string& code, const std::string& message) {
   if (!json_) {
     err_ << message << '\n';

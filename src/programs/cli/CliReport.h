@@ -25,6 +25,10 @@ class CCliReport {
   /// added). False when standard output could not take it.
   bool Result(const nlohmann::json& object, const std::string& text);
 
+  /// A command that prints nothing as text has ended with `status`: with --json and status 0,
+  /// {"command": command, "result": result} (acknowledged, sent). Returns `status`.
+  int Completed(int status, const std::string& command, const std::string& result);
+
   /// A failure's words under a stable `code` (see the --help text). As text each message is
   /// one line at once; with --json they are kept for the single error object of Finish.
   void Error(const std::string& code, const std::string& message);

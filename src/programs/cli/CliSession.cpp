@@ -1,11 +1,13 @@
 #include "CliSession.h"
 
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 
 #include "core/device/RefusalMessage.h"
 #include "core/protocol/ModelTable.h"
 #include "core/protocol/ReceivePaths.h"
+#include "core/protocol/UserInput.h"
 #include "core/serial/BaudRates.h"
 #include "core/serial/PortList.h"
 #include "core/settings/StringTable.h"
@@ -16,16 +18,18 @@ namespace {
 
 // A device path given on the command line is registered under this number for the run.
 constexpr int kCommandLinePort = 255;
-constexpr int kTrafficPrintMs = 50;
+// Traffic lines carry the time they are printed: at most this much after they were logged.
+constexpr int kTrafficPrintMs = 10;
 constexpr int kTrafficTimerId = 100;
 
 }  // namespace
 
-CCliSession::CCliSession(const CliOptions& options, std::ostream& out, std::ostream& err)
-    : options_(options), out_(out), err_(err) {
+CCliSession::CCliSession(const CliOptions& options, CCliReport& report)
+    : options_(options), report_(report) {
   port_.Ports().SetRoots(PortRoots{options_.portLinks});
+  // The engine speaks only when the port cannot be opened or fails.
   port_.SetPromptHandler([this](const std::string& text, const std::string& caption, PromptIcon) {
-    err_ << caption << ": " << text << '\n';
+    report_.Error("port-failed", caption + ": " + text);
   });
   device_.StartPollingThread();
   if (options_.traffic) {
@@ -43,9 +47,28 @@ void CCliSession::PrintTraffic() {
   if (!options_.traffic) return;
   std::string& text = state_.trafficLog;
   if (text.empty()) return;
-  err_ << text;
-  if (text.back() != '\n') err_ << '\n';
-  err_.flush();
+  const std::string time = IsoTimestamp(std::chrono::system_clock::now());
+  std::ostream& err = report_.Err();
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find('\n', begin);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    begin = end + 1;
+    if (line.empty()) continue;
+    if (report_.Json()) {
+      const bool tagged = line.size() >= 4 && line[2] == ':' && line[3] == ' ';
+      err << nlohmann::json{{"time", time},
+                            {"direction", tagged ? line.substr(0, 2) : ""},
+                            {"data", tagged ? line.substr(4) : line}}
+                 .dump()
+          << '\n';
+    } else {
+      err << time << ' ' << line << '\n';
+    }
+  }
+  err.flush();
   text.clear();
 }
 
@@ -53,9 +76,20 @@ void CCliSession::ReadingAccepted() {
   if (onReading_) onReading_();
   if (!printReadings_) return;
   const DisplayTexts& t = state_.displayTexts;
-  out_ << t.roll << ',' << t.pitch << ',' << t.yaw << '\n';
-  out_.flush();
-  if (!out_) outputFailed_ = true;
+  nlohmann::json reading;
+  if (report_.Json()) {
+    reading = {{"time", IsoTimestamp(std::chrono::system_clock::now())},
+               {"roll", ParseFiniteNumber(t.roll).value_or(0)},
+               {"pitch", ParseFiniteNumber(t.pitch).value_or(0)},
+               {"yaw", ParseFiniteNumber(t.yaw).value_or(0)}};
+    if (HasStatusByte(state_.deviceModel) && state_.protocolKind == ProtocolKind::Frame68) {
+      const AttitudeStatus& status = state_.attitudeStatus;
+      reading["alarm"] = status.alarm;
+      reading["work_mode"] = status.workMode;
+      reading["gyro_over_range"] = status.gyroOverRange;
+    }
+  }
+  if (!report_.Result(reading, t.roll + ',' + t.pitch + ',' + t.yaw)) outputFailed_ = true;
   ++readingsPrinted_;
 }
 
@@ -78,13 +112,13 @@ bool CCliSession::Configure() {
   for (int i = 0; i < kModelCount; ++i)
     if (ModelInfoOf(i).name == options_.model) model = i;
   if (model < 0) {
-    err_ << "unknown model " << options_.model << '\n';
+    report_.Error("bad-value", "unknown model " + options_.model);
     return false;
   }
   state_.deviceModel = model;
   state_.modelName = options_.model;
   if (options_.textProtocol && !ModelInfoOf(model).otherProtocols) {
-    err_ << options_.model << " speaks only the 68 protocol\n";
+    report_.Error("refused", options_.model + " speaks only the 68 protocol");
     return false;
   }
   if (options_.textProtocol) {
@@ -92,7 +126,7 @@ bool CCliSession::Configure() {
     settings_.ChooseOutputMode(OutputMode::Auto);  // the text protocol streams by itself
   }
   if (BaudIndexOf(options_.baud) < 0) {
-    err_ << "unsupported baud rate " << options_.baud << '\n';
+    report_.Error("bad-value", "unsupported baud rate " + std::to_string(options_.baud));
     return false;
   }
   int comNumber = 0;
@@ -103,7 +137,7 @@ bool CCliSession::Configure() {
     port_.Ports().Register(comNumber, options_.port);
   }
   if (comNumber <= 0) {
-    err_ << "bad port " << options_.port << '\n';
+    report_.Error("bad-value", "bad port " + options_.port);
     return false;
   }
   state_.lineSettings = LineSettings{comNumber, options_.baud, options_.parity};
@@ -114,7 +148,7 @@ bool CCliSession::Configure() {
 bool CCliSession::Open() {
   if (!device_.OpenPort(state_.lineSettings)) {
     const CStringTable strings(Language::English);
-    err_ << strings.Load(IDS_PORT_OPEN_FAILED) << '\n' << device_.LastOpenFailure() << '\n';
+    report_.Error("port-failed", strings.Load(IDS_PORT_OPEN_FAILED) + "\n" + device_.LastOpenFailure());
     return false;
   }
   device_.StartProbe(ProbeQuery::Declination);
@@ -132,7 +166,7 @@ bool CCliSession::RunUntil(const std::function<bool()>& done, double seconds) {
 void CCliSession::RunFor(double seconds) { RunUntil(nullptr, seconds); }
 
 void CCliSession::PrintRefusal(Refusal why) {
-  err_ << RefusalMessageOf(why, Language::English).text << '\n';
+  report_.Error("refused", RefusalMessageOf(why, Language::English).text);
 }
 
 bool CCliSession::ReportRefusal(const Outcome& outcome) {
@@ -144,22 +178,20 @@ bool CCliSession::ReportRefusal(const Outcome& outcome) {
 int CCliSession::WaitForAcknowledgement(const Outcome& outcome) {
   if (ReportRefusal(outcome)) return kExitBadRequest;
   if (!outcome.IsSent()) {
-    err_ << "the command could not be sent: the port is closed\n";
-    return kExitPortFailed;
+    return report_.Fail(kExitPortFailed, "port-failed",
+                        "the command could not be sent: the port is closed");
   }
   const int before = finished_;
   if (!RunUntil([&] { return finished_ > before; }, options_.timeoutSeconds)) {
-    err_ << "no acknowledgement within the timeout\n";
-    return kExitNoAnswer;
+    return report_.Fail(kExitNoAnswer, "no-answer", "no acknowledgement within the timeout");
   }
   switch (lastCompletion_) {
     case Completion::Acknowledged: return kExitDone;
     case Completion::NoAnswer:
-      err_ << "the module did not acknowledge the command\n";
-      return kExitNoAnswer;
+      return report_.Fail(kExitNoAnswer, "no-answer", "the module did not acknowledge the command");
     case Completion::PortLost:
-      err_ << "the port closed before the module answered\n";
-      return kExitPortFailed;
+      return report_.Fail(kExitPortFailed, "port-failed",
+                          "the port closed before the module answered");
   }
   return kExitPortFailed;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "CliOptions.h"
+#include "CliReport.h"
 #include "core/device/DeviceControl.h"
 #include "core/device/PageOperations.h"
 #include "core/device/SettingOperations.h"
@@ -33,7 +34,7 @@ struct CalResults {
 
 class CCliSession final : private CDeviceEvents {
  public:
-  CCliSession(const CliOptions& options, std::ostream& out, std::ostream& err);
+  CCliSession(const CliOptions& options, CCliReport& report);
   ~CCliSession() override;
 
   /// Chooses the model, protocol, address and line settings of the options. False (with a
@@ -51,9 +52,9 @@ class CCliSession final : private CDeviceEvents {
   bool RunUntil(const std::function<bool()>& done, double seconds);
   void RunFor(double seconds);
 
-  /// Prints why `outcome` refused a value; true when it did.
+  /// Reports why `outcome` refused a value; true when it did.
   bool ReportRefusal(const Outcome& outcome);
-  /// Prints a refusal of `why` in the window's words.
+  /// Reports a refusal of `why` in the window's words.
   void PrintRefusal(Refusal why);
   /// Waits for the acknowledgement of the command `outcome` sent. The exit status: done, no
   /// answer within the timeout, or the command could not be sent.
@@ -66,7 +67,8 @@ class CCliSession final : private CDeviceEvents {
   CClock& Clock() { return clock_; }
   CEventLoop& Loop() { return loop_; }
   const CliOptions& Options() const { return options_; }
-  /// Prints each accepted reading as roll,pitch,yaw while set.
+  /// Prints each accepted reading while set: roll,pitch,yaw, or with --json an object with
+  /// its time and, for the models that send them, the status flags.
   void PrintReadings(bool on) { printReadings_ = on; }
   int ReadingsPrinted() const { return readingsPrinted_; }
   /// A printed reading could not be written (standard output closed).
@@ -74,10 +76,9 @@ class CCliSession final : private CDeviceEvents {
   /// Readings accepted since the session began, printed or not.
   /// Runs for every accepted reading (the recorder's row).
   void OnReading(std::function<void()> handler) { onReading_ = std::move(handler); }
-  /// Prints the traffic collected so far (with --traffic).
+  /// Prints the traffic collected so far (with --traffic), each line after its time.
   void PrintTraffic();
-  std::ostream& Out() { return out_; }
-  std::ostream& Err() { return err_; }
+  CCliReport& Report() { return report_; }
 
   // What the module reported.
   const std::optional<CalResults>& Results() const { return results_; }
@@ -95,8 +96,7 @@ class CCliSession final : private CDeviceEvents {
   void LinkLost() override { linkLost_ = true; }
 
   CliOptions options_;
-  std::ostream& out_;
-  std::ostream& err_;
+  CCliReport& report_;
   CliState state_;
   CRealClock clock_;
   CCoreEventLoop loop_{clock_};

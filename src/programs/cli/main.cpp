@@ -5,27 +5,21 @@
 
 #include "CliCommands.h"
 #include "CliOptions.h"
-#include "OrvaneVersion.h"
+#include "CliReport.h"
 #include "core/settings/AppPaths.h"
 
 int main(int argc, char** argv) {
   using namespace orvane::cli;
   std::signal(SIGPIPE, SIG_IGN);
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    std::cout << UsageText();
-    return kExitDone;
+  const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+  if (!parsed.options || parsed.options->command.empty()) {
+    std::cout << parsed.output;
+    if (parsed.error.empty()) return parsed.status;
+    CCliReport report(parsed.options && parsed.options->json, std::cout, std::cerr);
+    report.Error("usage", "orvane-cli: " + parsed.error);
+    return report.Finish(parsed.status);
   }
-  if (argc == 2 && std::string(argv[1]) == "--version") {
-    std::cout << "orvane-cli " ORVANE_VERSION "\n";
-    return kExitDone;
-  }
-  std::string error;
-  const auto options = ParseCliOptions(argc, argv, error);
-  if (!options) {
-    std::cerr << "orvane-cli: " << error << "\n\n" << UsageText();
-    return kExitBadRequest;
-  }
-  CliOptions run = *options;
+  CliOptions run = *parsed.options;
   run.portLinks = run.root.empty() ? orvane::CurrentAppPaths().PortLinkFolder()
                                    : std::filesystem::path(run.root) / "config" / "ports";
   CCliReport report(run.json, std::cout, std::cerr);

@@ -12,20 +12,20 @@ namespace {
 
 TEST(SerialTexts, ApiFailureHasTheFixedLayout) {
   EXPECT_EQ(
-      FormatApiFailure("SetCommState()", "Invalid argument", 12),
+      FormatApiFailure("SetCommState()", "Invalid argument", "12"),
       "WARNING:  SetCommState() Failed with the following error: \nInvalid argument\nPort: 12\n");
 }
 
 TEST(SerialTexts, ALongSystemTextIsCutAt199Bytes) {
   const std::string longText(300, 'x');
-  const std::string text = FormatApiFailure("ReadFile()", longText, 3);
+  const std::string text = FormatApiFailure("ReadFile()", longText, "3");
   EXPECT_EQ(text.size(), 199u);
   EXPECT_EQ(text.rfind("WARNING:  ReadFile() Failed with the following error: \nxxx", 0), 0u);
 
   // Cut inside a two-byte character: the partial character goes, the text stays readable.
   std::string umlauts;
   for (int i = 0; i < 100; ++i) umlauts += "\xC3\xA4";
-  const std::string cut = FormatApiFailure("ReadFile()", umlauts, 3);
+  const std::string cut = FormatApiFailure("ReadFile()", umlauts, "3");
   EXPECT_LE(cut.size(), 199u);
   EXPECT_GE(cut.size(), 198u);
   EXPECT_NE(static_cast<unsigned char>(cut.back()), 0xC3);
@@ -46,7 +46,7 @@ TEST(SerialTexts, AccessDeniedBoxesUseTheFullWidthComma) {
        "COM WriteFile Error"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(AccessDeniedText(c.operation, 5, 13), c.text);
+    EXPECT_EQ(AccessDeniedText(c.operation, "COM5", 13), c.text);
     EXPECT_EQ(OperationCaption(c.operation), c.caption);
   }
 }
