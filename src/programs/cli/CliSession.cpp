@@ -54,7 +54,7 @@ void CCliSession::PrintTraffic() {
     std::size_t end = text.find('\n', begin);
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(begin, end - begin);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
     begin = end + 1;
     if (line.empty()) continue;
     if (report_.Json()) {

@@ -95,6 +95,49 @@ TEST_F(PortListTest, AtMostTwentyPortsAreListedInOrder) {
   const auto entries = ports.Enumerate();
   ASSERT_EQ(entries.size(), 20u);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(entries[i].comNumber, 33 + i);
+  // The command line's list has no cap.
+  const auto all = ports.Enumerate(kAllPorts);
+  ASSERT_EQ(all.size(), 25u);
+  EXPECT_EQ(all.back().comNumber, 33 + 24);
+}
+
+TEST_F(PortListTest, TwoIdenticalAdaptersAreToldApartByTheirIdentity) {
+  // As the kernel lays it out: ttyUSB<k> below a USB interface below the USB device that
+  // holds idVendor, idProduct and serial; ttyACM0's device is the interface itself.
+  struct Adapter {
+    std::string tty, usbDevice, interfaceAndBelow, byId, serial;
+  };
+  const Adapter adapters[] = {
+      {"ttyUSB0", "1-1", "1-1:1.0/ttyUSB0", "usb-Maker_Cable_AAA111-if00-port0", "AAA111"},
+      {"ttyUSB1", "1-2", "1-2:1.0/ttyUSB1", "usb-Maker_Cable_BBB222-if00-port0", "BBB222"},
+      {"ttyACM0", "1-3", "1-3:1.0", "usb-Maker_Board_CCC333-if00", "CCC333"},
+  };
+  fs::create_directories(dev / "serial" / "by-id");
+  for (const Adapter& a : adapters) {
+    Device(a.tty);
+    fs::create_symlink("../../" + a.tty, dev / "serial" / "by-id" / a.byId);
+    const fs::path usb = sys / "devices" / "pci0000:00" / "usb1" / a.usbDevice;
+    fs::create_directories(usb / a.interfaceAndBelow);
+    std::ofstream(usb / "idVendor") << "0403\n";
+    std::ofstream(usb / "idProduct") << "6001\n";
+    std::ofstream(usb / "serial") << a.serial << "\n";
+    fs::create_directories(sys / "class" / "tty" / a.tty);
+    fs::create_symlink(usb / a.interfaceAndBelow, sys / "class" / "tty" / a.tty / "device");
+  }
+  Device("pts3");  // a port without an adapter behind it
+  Link(5, dev / "pts3");
+
+  const auto entries = ports.Enumerate();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_EQ(entries[0].identity, PortIdentity{});
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Adapter& a = adapters[i];
+    EXPECT_EQ(entries[i + 1].label, a.tty);
+    EXPECT_EQ(entries[i + 1].identity, (PortIdentity{a.byId, "0403:6001", a.serial})) << a.tty;
+  }
+  EXPECT_EQ(PortIdentityText(entries[1].identity),
+            "usb-Maker_Cable_AAA111-if00-port0, USB 0403:6001, serial AAA111");
+  EXPECT_EQ(PortIdentityText({}), "");
 }
 
 TEST_F(PortListTest, FillPortListsListsThePortsAndTheLineSettings) {
