@@ -21,6 +21,45 @@ class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void aPortAddedAfterStartAppearsWhenTheListOpensAndTheChoiceStays() {
+    MainWindowHarness h(Language::English);
+    auto* com = qobject_cast<QComboBox*>(h.Control(kComList));
+    const auto listed = [com](const QString& start) {
+      for (int i = 0; i < com->count(); ++i)
+        if (com->itemText(i).startsWith(start)) return i;
+      return -1;
+    };
+    h.Choose(kComList, listed(QStringLiteral("COM3 ")));
+    QCOMPARE(listed(QStringLiteral("COM9 ")), -1);
+
+    // An adapter plugged in now: a second module on its own pseudo-terminal as COM9.
+    std::string error;
+    auto terminal = sim::CPseudoTerminal::Open(&error);
+    QVERIFY2(terminal && sim::CreatePortLink(h.root.Path(), 9, terminal->SlavePath(), &error),
+             error.c_str());
+    com->showPopup();
+    com->hidePopup();
+    const int added = listed(QStringLiteral("COM9 "));
+    QVERIFY(added >= 0);
+    QVERIFY(com->currentText().startsWith(QStringLiteral("COM3 ")));
+    // Each entry's identity is its tip; a pseudo-terminal has none to give.
+    QVERIFY(com->itemData(added, Qt::ToolTipRole).toString().isEmpty());
+
+    // While a port is open its list stays as it is.
+    h.OpenSimPort();
+    QVERIFY(h.state.portOpen);
+    terminal.reset();
+    std::filesystem::remove(h.root.Config() / "ports" / "COM9");
+    com->showPopup();
+    com->hidePopup();
+    QVERIFY(listed(QStringLiteral("COM9 ")) >= 0);
+    h.Click(kOpenClose);
+    com->showPopup();
+    com->hidePopup();
+    QCOMPARE(listed(QStringLiteral("COM9 ")), -1);
+    QVERIFY(com->currentText().startsWith(QStringLiteral("COM3 ")));
+  }
+
   void opensInEachLanguageWithTheTemplatesTextsAndGeometry() {
     const struct {
       Language language;

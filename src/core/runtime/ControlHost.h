@@ -30,6 +30,8 @@ class CControlHost {
   virtual int AddItem(int id, std::string_view text) = 0;
   virtual void Clear(int id) = 0;
   virtual int ItemCount(int id) const = 0;
+  /// The tooltip of one entry of a list, shown in its open drop-down.
+  virtual void SetItemTip(int id, int index, std::string_view tip) = 0;
 
   // State of any control.
   virtual void Show(int id, bool visible) = 0;

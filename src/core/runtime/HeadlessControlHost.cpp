@@ -43,8 +43,14 @@ int CHeadlessControlHost::AddItem(int id, std::string_view text) {
 void CHeadlessControlHost::Clear(int id) {
   Control& c = Mutable(id);
   c.items.clear();
+  c.itemTips.clear();
   c.selected = -1;
   c.text.clear();
+}
+
+void CHeadlessControlHost::SetItemTip(int id, int index, std::string_view tip) {
+  Control& c = Mutable(id);
+  if (index >= 0 && index < static_cast<int>(c.items.size())) c.itemTips[index] = std::string(tip);
 }
 
 int CHeadlessControlHost::ItemCount(int id) const {

@@ -18,6 +18,7 @@ class CHeadlessControlHost final : public CControlHost {
   struct Control {
     std::string text;
     std::vector<std::string> items;
+    std::map<int, std::string> itemTips;
     int selected = -1;
     bool visible = true;
     bool enabled = true;
@@ -40,6 +41,7 @@ class CHeadlessControlHost final : public CControlHost {
   int AddItem(int id, std::string_view text) override;
   void Clear(int id) override;
   int ItemCount(int id) const override;
+  void SetItemTip(int id, int index, std::string_view tip) override;
   void Show(int id, bool visible) override;
   bool IsShown(int id) const override;
   void Enable(int id, bool enabled) override;

@@ -36,6 +36,7 @@ int CMainWindowCore::Initialise(const CPortList& ports, bool startPollingThread)
   for (int rate : kBaudTable) host.AddItem(kModuleBaudList, std::to_string(rate));
   host.Select(kModuleBaudList, 0);
   host.SetText(kNewAddressBox, "0");
+  ports_ = &ports;
   const int portCount = FillPortLists(host, ports);
   models_.FillLists();
   if (startPollingThread) device_.StartPollingThread();
@@ -80,6 +81,11 @@ void CMainWindowCore::OnSelectionChange(int controlId) {
     case kOutputModeList: settings_.OnOutputModeChange(); break;
     default: break;
   }
+}
+
+void CMainWindowCore::OnDropDown(int controlId) {
+  // An adapter plugged in since start appears; an open port's list stays as it is.
+  if (controlId == kComList && ports_ && !ctx_.state.portOpen) RefreshComList(ctx_.host, *ports_);
 }
 
 void CMainWindowCore::OnTimer(int timerId) {

@@ -37,6 +37,8 @@ class CMainWindowCore final : private CDeviceEvents {
   void OnClick(int controlId);
   /// A selection made by the user in a list of the main window.
   void OnSelectionChange(int controlId);
+  /// A list of the main window is about to open its drop-down.
+  void OnDropDown(int controlId);
 
   MainWindowContext& Context() { return ctx_; }
   CDeviceControl& Device() { return device_; }
@@ -81,6 +83,7 @@ class CMainWindowCore final : private CDeviceEvents {
   CRecorder recorder_;
   CRecordControls recordControls_;
   bool shutDown_ = false;
+  const CPortList* ports_ = nullptr;  // the engine's, from Initialise on
 };
 
 }  // namespace orvane

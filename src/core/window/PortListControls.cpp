@@ -6,23 +6,30 @@ namespace orvane {
 
 using namespace mainwnd;
 
-int EnumerateComPorts(CControlHost& host, const CPortList& ports) {
+int RefreshComList(CControlHost& host, const CPortList& ports) {
+  const int chosen = host.ItemCount(kComList) > 0 ? ParseComNumber(host.Text(kComList)) : 0;
   host.Clear(kComList);
   int listed = 0;
+  int keep = 0;
   for (const PortEntry& entry : ports.Enumerate()) {
-    if (host.AddItem(kComList, PortListText(entry)) >= 0) ++listed;
+    const int index = host.AddItem(kComList, PortListText(entry));
+    if (index < 0) continue;
+    ++listed;
+    host.SetItemTip(kComList, index, PortIdentityText(entry.identity));
+    if (entry.comNumber == chosen) keep = index;
   }
-  if (listed > 0) host.Select(kComList, 0);
+  if (listed == 0) {
+    for (int n = 1; n <= kFallbackPortCount; ++n) {
+      host.AddItem(kComList, "COM" + std::to_string(n));
+      if (n == chosen) keep = n - 1;
+    }
+  }
+  host.Select(kComList, keep);
   return listed;
 }
 
 int FillPortLists(CControlHost& host, const CPortList& ports) {
-  EnumerateComPorts(host, ports);
-  const int portCount = host.ItemCount(kComList);
-  if (portCount == 0) {
-    for (int n = 1; n <= kFallbackPortCount; ++n) host.AddItem(kComList, "COM" + std::to_string(n));
-  }
-  host.Select(kComList, 0);
+  const int portCount = RefreshComList(host, ports);
 
   for (int baud : kBaudTable) host.AddItem(kBaudList, std::to_string(baud));
   host.Select(kBaudList, kDefaultBaudIndex);

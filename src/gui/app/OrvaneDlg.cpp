@@ -115,7 +115,9 @@ void COrvaneDlg::Build() {
   });
   resize(size);
   // A port's device name can be long: the closed list shortens it, the tooltip has it all.
-  qobject_cast<CElidingComboBox*>(host_.Control(kComList))->SetEliding(true);
+  auto* comList = qobject_cast<CElidingComboBox*>(host_.Control(kComList));
+  comList->SetEliding(true);
+  connect(comList, &CElidingComboBox::PopupAboutToShow, this, [this] { core_->OnDropDown(kComList); });
   // The link area lets the window see the mouse over the web address.
   host_.Control(kLinkArea)->setAttribute(Qt::WA_TransparentForMouseEvents);
   // Typed text is taken only by the Set buttons; Enter and Escape do nothing by themselves.

@@ -139,6 +139,11 @@ void CQtControlHost::Clear(int id) {
   if (auto* combo = qobject_cast<QComboBox*>(Control(id))) combo->clear();
 }
 
+void CQtControlHost::SetItemTip(int id, int index, std::string_view tip) {
+  if (auto* combo = qobject_cast<QComboBox*>(Control(id)))
+    combo->setItemData(index, Q(tip), Qt::ToolTipRole);
+}
+
 int CQtControlHost::ItemCount(int id) const {
   auto* combo = qobject_cast<QComboBox*>(Control(id));
   return combo ? combo->count() : 0;

@@ -37,6 +37,7 @@ class CQtControlHost final : public CControlHost {
   int AddItem(int id, std::string_view text) override;
   void Clear(int id) override;
   int ItemCount(int id) const override;
+  void SetItemTip(int id, int index, std::string_view tip) override;
   void Show(int id, bool visible) override;
   bool IsShown(int id) const override;
   void Enable(int id, bool enabled) override;

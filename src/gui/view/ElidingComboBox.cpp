@@ -41,6 +41,7 @@ void CElidingComboBox::UpdateToolTip() {
 }
 
 void CElidingComboBox::showPopup() {
+  emit PopupAboutToShow();
   QAbstractItemView* list = view();
   list->setTextElideMode(Qt::ElideNone);
   const int scrollBar = list->verticalScrollBar()->sizeHint().width();

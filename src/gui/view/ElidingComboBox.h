@@ -19,6 +19,10 @@ class CElidingComboBox final : public QComboBox {
   /// Opens the list as wide as its longest entry needs, whatever the closed box's width.
   void showPopup() override;
 
+ signals:
+  /// The list is about to open: its owner may rebuild the entries first.
+  void PopupAboutToShow();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -117,7 +117,7 @@ the module does not acknowledge).
 Errors: one line on standard error; with --json one object {"error":CODE,"message":TEXT,
 "status":N} on standard error, CODE one of: usage (the command line), bad-value (a value
 out of range or not a number), refused (the model, its page or the protocol cannot take
-it), no-answer, port-failed.
+it), no-answer, port-failed, record-failed (the recording's folder or file).
 
 Exit status: 0 done, 1 no acknowledgement within the timeout, 2 bad arguments or a value
 the model or module cannot take (nothing is sent), 3 the port could not be opened or

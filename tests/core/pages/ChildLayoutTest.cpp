@@ -152,6 +152,7 @@ class MockHost : public CControlHost {
   MOCK_METHOD(int, AddItem, (int, std::string_view), (override));
   MOCK_METHOD(void, Clear, (int), (override));
   MOCK_METHOD(int, ItemCount, (int), (const, override));
+  MOCK_METHOD(void, SetItemTip, (int, int, std::string_view), (override));
   MOCK_METHOD(void, Show, (int, bool), (override));
   MOCK_METHOD(bool, IsShown, (int), (const, override));
   MOCK_METHOD(void, Enable, (int, bool), (override));
