@@ -139,9 +139,15 @@ class WindowTextFitTest : public QObject {
     h.dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.dialog.get()));
     auto* com = qobject_cast<CElidingComboBox*>(h.Control(kComList));
-    const QString name = QStringLiteral("COM40 (serial/by-id/usb-Maker_Device_0123456789-if00-port0)");
-    com->addItem(name);
-    com->setCurrentIndex(com->count() - 1);
+    // A device registered as COM40 after start: the list takes it in when it opens.
+    const auto device = h.root.Path() / "usb-Maker_Device_0123456789-if00-port0";
+    std::ofstream(device) << "";
+    std::filesystem::create_symlink(device, h.root.Config() / "ports" / "COM40");
+    com->showPopup();
+    com->hidePopup();
+    const QString name = QStringLiteral("COM40 (usb-Maker_Device_0123456789-if00-port0)");
+    QVERIFY(com->findText(name) >= 0);
+    com->setCurrentIndex(com->findText(name));
     QVERIFY(com->ShownText().endsWith(QChar(0x2026)));
     QVERIFY(com->fontMetrics().horizontalAdvance(com->ShownText()) <= ComboTextRoom(com));
     QCOMPARE(com->toolTip(), name);
