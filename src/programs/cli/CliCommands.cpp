@@ -11,6 +11,7 @@
 
 #include "CliPageCommands.h"
 #include "CliSession.h"
+#include "TestRunner.h"
 #include "core/device/ModuleBaud.h"
 #include "core/protocol/ModelTable.h"
 #include "core/protocol/UserInput.h"
@@ -300,6 +301,7 @@ int RunCommand(const CliOptions& o, CCliReport& report) {
       {"calibration-mode", CalibrationMode},
       {"sample", Sample},
   };
+  if (o.command == "test") return TestCommand(o, report);
   const auto it = kCommands.find(o.command);
   if (it == kCommands.end()) return BadRequest(err, "unknown command " + o.command);
   return it->second(o, out, err);

@@ -12,7 +12,8 @@ namespace orvane::cli {
 namespace {
 
 // Command options that take a value; every other "--x" of a command is a flag.
-const std::set<std::string> kValueOptions = {"--count", "--seconds", "--rate", "--mode"};
+const std::set<std::string> kValueOptions = {"--count", "--seconds", "--rate", "--mode",
+                                             "--unit-id", "--report"};
 
 }  // namespace
 
@@ -74,11 +75,22 @@ for the model, or sends nothing for in the chosen protocol, is refused.
   sample                         take a sample (sampling models); prints samples=N when
                                  the module reports a count within the timeout
 
+Production line (docs/test-plans.md):
+  test PLAN.json [--unit-id ID] [--report FILE] [--no-prompt]
+                                 run the plan's steps on one connection (probe, Sets with
+                                 read-back, readings against limits, output rate, sampling
+                                 calibration) and write one JSON record (FILE, default
+                                 ID_<time>.json here); with --unit-id also append to ID.log
+                                 beside it; prints pass|fail|error, the failed measurements
+                                 and the record; --no-prompt: wait at each calibration
+                                 position instead of asking on standard error for Enter
+
 set-threshold, set-work-mode, calibration-mode and sample are not acknowledged by the
 module: they end with status 0 once sent. The others wait for the acknowledgement.
 
 Exit status: 0 done, 1 no acknowledgement within the timeout, 2 bad arguments or a value
-the model or module cannot take (nothing is sent), 3 the port could not be opened.
+the model or module cannot take (nothing is sent), 3 the port could not be opened,
+4 test: the unit failed a limit.
 )";
 }
 

@@ -64,9 +64,15 @@ void CCliSession::SampleCountReceived(const std::string& text) {
   ++sampleReports_;
 }
 
-void CCliSession::InstallModeReported(int entry) { installMode_ = entry; }
+void CCliSession::InstallModeReported(int entry) {
+  installMode_ = entry;
+  ++installModeReports_;
+}
 
-void CCliSession::CalibrationResults(int x, int y, int z) { results_ = CalResults{x, y, z}; }
+void CCliSession::CalibrationResults(int x, int y, int z) {
+  results_ = CalResults{x, y, z};
+  ++resultReports_;
+}
 
 void CCliSession::CommandFinished(const CommandDone& done) {
   lastCompletion_ = done.completion;

@@ -82,6 +82,10 @@ class CCliSession final : private CDeviceEvents {
   // What the module reported.
   const std::optional<CalResults>& Results() const { return results_; }
   const std::optional<int>& InstallMode() const { return installMode_; }
+  /// How many installation-mode reports and calibration results came: a caller that asks
+  /// again tells a fresh answer from the last one.
+  int InstallModeReports() const { return installModeReports_; }
+  int ResultReports() const { return resultReports_; }
   const std::string& SampleCount() const { return sampleCount_; }
   int SampleReports() const { return sampleReports_; }
 
@@ -116,6 +120,8 @@ class CCliSession final : private CDeviceEvents {
   std::function<void()> onReading_;
   std::optional<CalResults> results_;
   std::optional<int> installMode_;
+  int installModeReports_ = 0;
+  int resultReports_ = 0;
   std::string sampleCount_;
   int sampleReports_ = 0;
 };
