@@ -7,7 +7,7 @@
 
 namespace orvane::cli {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::string_view OutcomeName(TestOutcome outcome) {
   switch (outcome) {

@@ -21,9 +21,10 @@ TestOutcome Heavier(TestOutcome a, TestOutcome b);
 
 struct Measurement {
   std::string name;
-  nlohmann::json value;   // a number, a text, or null when nothing was measured
-  std::string unit;       // "deg", "Hz", "%", "frames"; empty for none
-  nlohmann::json limits;  // {"low": ..., "high": ...}, {"reference": ..., "tolerance": ...}; null: none
+  // The record keeps its fields in the order written, unit and outcome first.
+  nlohmann::ordered_json value;   // a number, a text, or null when nothing was measured
+  std::string unit;               // "deg", "Hz", "%", "frames"; empty for none
+  nlohmann::ordered_json limits;  // {"low", "high"} or {"reference", "tolerance"}; null: none
   TestOutcome outcome = TestOutcome::Pass;
 };
 
@@ -53,7 +54,7 @@ struct RunRecord {
   TestOutcome Outcome() const;
   /// "step/measurement" of every failed measurement, and "step" of a step in error.
   std::vector<std::string> Failures() const;
-  nlohmann::json ToJson() const;
+  nlohmann::ordered_json ToJson() const;
 };
 
 /// The unit id as a file name part: letters, digits, "-", "_" and "." kept, anything else

@@ -37,8 +37,10 @@ std::string Now() { return IsoTimestamp(std::chrono::system_clock::now()); }
 /// Three decimals: the readings carry no more.
 double Rounded(double value) { return std::round(value * 1000.0) / 1000.0; }
 
-nlohmann::json LimitJson(const Limit& limit) {
-  nlohmann::json object = nlohmann::json::object();
+using Json = nlohmann::ordered_json;
+
+Json LimitJson(const Limit& limit) {
+  Json object = Json::object();
   if (limit.low) object["low"] = *limit.low;
   if (limit.high) object["high"] = *limit.high;
   return object;
@@ -49,12 +51,24 @@ Measurement Limited(const std::string& name, double value, const std::string& un
           limit.Holds(value) ? TestOutcome::Pass : TestOutcome::Fail};
 }
 
+/// A count or a whole percentage.
+Measurement Limited(const std::string& name, int value, const std::string& unit, const Limit& limit) {
+  return {name, value, unit, LimitJson(limit), limit.Holds(value) ? TestOutcome::Pass : TestOutcome::Fail};
+}
+
+/// A whole number as one, so a mode reads 1 rather than 1.0.
+Json Number(double value) {
+  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e9)
+    return static_cast<long long>(value);
+  return value;
+}
+
 /// A value read back against the value set.
 Measurement ReadBack(const std::string& name, double value, double set, double tolerance,
                      const std::string& unit = {}) {
-  nlohmann::json limits = {{"reference", set}};
+  Json limits = {{"reference", Number(set)}};
   if (tolerance > 0) limits["tolerance"] = tolerance;
-  return {name, value, unit, limits,
+  return {name, Number(value), unit, limits,
           std::fabs(value - set) <= tolerance ? TestOutcome::Pass : TestOutcome::Fail};
 }
 
@@ -347,7 +361,7 @@ class CTestRunner {
   static void AddAxis(StepResult& step, const std::string& axis, const std::optional<AxisLimits>& limits,
                       const SeriesStatistics& stats, bool circular) {
     if (!limits) return;
-    nlohmann::json meanLimits = {{"reference", limits->reference}};
+    Json meanLimits = {{"reference", limits->reference}};
     TestOutcome meanOutcome = TestOutcome::Pass;
     if (limits->tolerance) {
       meanLimits["tolerance"] = *limits->tolerance;

@@ -142,6 +142,30 @@ TEST(CliTestPlan, AUnitOutsideALimitFailsWithStatus4NamingTheMeasurement) {
   EXPECT_EQ((*FindStep(record, "calibration"))["outcome"], "pass");
 }
 
+TEST(CliTestPlan, OutputRateAndBadFramesAreCountedInBothProtocols) {
+  // Half the frames spoilt at 10 Hz: in 68 the receive path counts them, in the text
+  // protocol (which drops them silently) the runner does.
+  for (const bool text : {false, true}) {
+    SCOPED_TRACE(text ? "text" : "68");
+    CliHarness h("TRX110", {"--protocol", text ? "nmea" : "68", "--frequency", "3", "--rate", "10",
+                            "--bad-checksum", "0.5", "--attitude", "0,0,0"});
+    ASSERT_TRUE(h.Ready());
+    json plan = json::parse(R"({"name": "stream", "model": "TRX110", "steps": [
+        {"name": "stream", "type": "output", "seconds": 3, "rate": {"low": 1}, "badFrames": {"high": 0}}]})");
+    plan["protocol"] = text ? "nmea" : "68";
+    const auto path = WritePlan(h.Root(), plan.dump());
+    const CliResult r = h.Run("TRX110", {"test", path.string(), "--report", (h.Root() / "r.json").string()});
+    EXPECT_EQ(r.status, 4) << r.out << r.err;
+    const json record = ReadRecord(h.Root() / "r.json");
+    const json& stream = *FindStep(record, "stream");
+    const double rate = (*FindMeasurement(stream, "rate"))["value"];
+    const int bad = (*FindMeasurement(stream, "bad-frames"))["value"];
+    EXPECT_EQ((*FindMeasurement(stream, "bad-frames"))["outcome"], "fail");
+    EXPECT_GE(bad, 5);
+    EXPECT_NEAR(rate * 3 + bad, 30, 4) << "good and bad frames make up the stream";
+  }
+}
+
 TEST(CliTestPlan, AModuleLostMidPlanEndsInError) {
   const std::string plan = R"({"name": "long look", "model": "TRX110", "steps": [
       {"name": "level", "type": "readings", "count": 400, "roll": {"reference": 0, "spread": 90}},
