@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "Sha256.h"
@@ -208,6 +211,19 @@ TEST(TestPlan, TheCommandLineProtocolCountsWhenThePlanNamesNone) {
   std::string error;
   EXPECT_TRUE(ParseTestPlan(plan, false, error)) << error;
   EXPECT_FALSE(ParseTestPlan(plan, true, error));
+}
+
+TEST(TestPlan, TheDocumentedExamplePlansAreValid) {
+  int plans = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(ORVANE_EXAMPLE_PLANS)) {
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    EXPECT_TRUE(ParseTestPlan(text.str(), false, error)) << entry.path() << ": " << error;
+    ++plans;
+  }
+  EXPECT_EQ(plans, 3) << "one example per page family";
 }
 
 }  // namespace
