@@ -72,7 +72,8 @@ class CUnitLog {
   bool IsOpen() const { return out_.is_open() && static_cast<bool>(out_); }
   void Line(const std::string& text);
   /// Traffic text as the exchange logs it ("Tx: ...\r\n", "Rx: ...\r\n"): each complete line
-  /// is written with the time it arrived; an unfinished one waits for its end.
+  /// is written with the time it is handed over (the runner does so within 50 ms of its
+  /// arrival); an unfinished one waits for its end.
   void Traffic(const std::string& text);
   /// Writes an unfinished traffic line too.
   void Flush();

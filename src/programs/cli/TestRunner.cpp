@@ -39,8 +39,9 @@ double Rounded(double value) { return std::round(value * 1000.0) / 1000.0; }
 
 using Json = nlohmann::ordered_json;
 
+/// Null for no limit.
 Json LimitJson(const Limit& limit) {
-  Json object = Json::object();
+  Json object;
   if (limit.low) object["low"] = *limit.low;
   if (limit.high) object["high"] = *limit.high;
   return object;

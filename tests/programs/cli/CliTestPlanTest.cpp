@@ -166,28 +166,33 @@ TEST(CliTestPlan, OutputRateAndBadFramesAreCountedInBothProtocols) {
   }
 }
 
-TEST(CliTestPlan, AModuleLostMidPlanEndsInError) {
+TEST(CliTestPlan, AModuleThatStopsAnsweringOrAPortThatFailsEndsInError) {
   const std::string plan = R"({"name": "long look", "model": "TRX110", "steps": [
       {"name": "level", "type": "readings", "count": 400, "roll": {"reference": 0, "spread": 90}},
       {"name": "after", "type": "set", "setting": "declination", "value": 1}]})";
   struct Case {
     const char* what;
     std::vector<std::string> simOptions;
-    bool pause;  // the module stops answering while its port stays
+    std::vector<std::string> port;  // another port than the module's
+    bool pause;                     // the module stops answering while its port stays
     int status;
+    const char* step;               // the step in error
     const char* message;
   };
   const Case cases[] = {
-      {"stops answering", {}, true, 1, "readings arrived"},
-      {"hangs up", {"--hangup-after", "2"}, false, 3, "the port failed"},
+      {"stops answering", {}, {}, true, 1, "level", "readings arrived"},
+      {"hangs up", {"--hangup-after", "2"}, {}, false, 3, "level", "the port failed"},
+      {"no such port", {}, {"--port", "COM99"}, false, 3, "probe", "could not be opened"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CliHarness h("TRX110", c.simOptions);
     ASSERT_TRUE(h.Ready());
     const auto path = WritePlan(h.Root(), plan);
-    const pid_t cli = h.Start("TRX110", {"--timeout", "2", "test", path.string(), "--report",
-                                         (h.Root() / "r.json").string()});
+    std::vector<std::string> args = c.port;
+    args.insert(args.end(), {"--timeout", "2", "test", path.string(), "--report",
+                             (h.Root() / "r.json").string()});
+    const pid_t cli = h.Start("TRX110", args);
     if (c.pause) {
       h.WaitForReceived(12);  // probed, and polled for a while
       h.Pause(true);
@@ -195,13 +200,15 @@ TEST(CliTestPlan, AModuleLostMidPlanEndsInError) {
     const CliResult r = h.Finish(cli);
     h.Pause(false);
     EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_EQ(r.out.rfind("error unit=- failed=level record=", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind("error unit=- failed=" + std::string(c.step) + " record=", 0), 0u) << r.out;
     const json record = ReadRecord(h.Root() / "r.json");
     EXPECT_EQ(record["outcome"], "error");
-    EXPECT_EQ((*FindStep(record, "probe"))["outcome"], "pass");
-    const json& level = *FindStep(record, "level");
-    EXPECT_EQ(level["outcome"], "error");
-    EXPECT_NE(level["message"].get<std::string>().find(c.message), std::string::npos) << level;
+    const json& failed = *FindStep(record, c.step);
+    EXPECT_EQ(failed["outcome"], "error");
+    EXPECT_NE(failed["message"].get<std::string>().find(c.message), std::string::npos) << failed;
+    if (std::string(c.step) == "level") {
+      EXPECT_EQ((*FindStep(record, "probe"))["outcome"], "pass");
+    }
     EXPECT_EQ((*FindStep(record, "after"))["outcome"], "skipped");
   }
 }
