@@ -70,6 +70,7 @@ class CliHarness {
   }
   ~CliHarness() {
     if (sim_ > 0) {
+      kill(sim_, SIGCONT);  // a paused module ends too
       kill(sim_, SIGTERM);
       int status = 0;
       waitpid(sim_, &status, 0);
@@ -79,6 +80,10 @@ class CliHarness {
   CliHarness& operator=(const CliHarness&) = delete;
 
   bool Ready() const { return ready_; }
+  /// The module stops answering (SIGSTOP) while its port stays, or goes on (SIGCONT).
+  void Pause(bool paused) const {
+    if (sim_ > 0) kill(sim_, paused ? SIGSTOP : SIGCONT);
+  }
   const std::filesystem::path& Root() const { return root_.Path(); }
 
   /// orvane-cli --root R --port COM7 --model MODEL --timeout 5 <args…>.

@@ -11,6 +11,7 @@
 
 #include "CliPageCommands.h"
 #include "CliSession.h"
+#include "TestRunner.h"
 #include "core/device/ModuleBaud.h"
 #include "core/protocol/ModelTable.h"
 #include "core/protocol/UserInput.h"
@@ -312,6 +313,8 @@ int RunCommand(const CliOptions& o, CCliReport& report) {
       {"calibrate", Calibrate},
       {"calibration-mode", CalibrationMode},
       {"sample", Sample},
+      // The production line's test plans.
+      {"test", TestCommand},
   };
   const auto it = kCommands.find(o.command);
   if (it == kCommands.end()) return report.Fail(kExitBadRequest, "usage", "unknown command " + o.command);

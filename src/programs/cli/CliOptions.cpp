@@ -98,6 +98,16 @@ Not acknowledged by the module: ends with 0 once sent.)",
 Prints samples=N when the module reports a count within the timeout (with --json:
 {"samples":N}). Not acknowledged by the module: ends with 0 once sent.)",
        {}},
+      {"test", "PLAN.json", "production line: run a test plan on one unit", R"(
+Runs the plan's steps on one connection (probe, Sets with read-back, readings against
+limits, output rate, sampling calibration) and writes one JSON record (FILE, default
+ID_<time>.json here); with --unit-id also appends to ID.log beside it. Prints
+pass|fail|error, the failed measurements and the record. The plan format:
+docs/test-plans.md. Exit status 4: the unit failed a limit.)",
+       {{"--unit-id", "ID", "the unit's id, in the record and the log's name"},
+        {"--report", "FILE", "where the record goes"},
+        {"--no-prompt", nullptr,
+         "wait at each calibration position instead of asking on standard error for Enter"}}},
   };
   return kCommands;
 }
@@ -117,11 +127,12 @@ the module does not acknowledge).
 Errors: one line on standard error; with --json one object {"error":CODE,"message":TEXT,
 "status":N} on standard error, CODE one of: usage (the command line), bad-value (a value
 out of range or not a number), refused (the model, its page or the protocol cannot take
-it), no-answer, port-failed, record-failed (the recording's folder or file).
+it), no-answer, port-failed, record-failed (the recording's folder or file), bad-plan
+(test: the plan cannot be read or is not valid).
 
 Exit status: 0 done, 1 no acknowledgement within the timeout, 2 bad arguments or a value
 the model or module cannot take (nothing is sent), 3 the port could not be opened or
-failed during the run.
+failed during the run, 4 test: the unit failed a limit.
 )";
 
 /// `text` broken into lines of the help's right column.

@@ -15,6 +15,7 @@ enum ExitStatus : int {
   kExitNoAnswer = 1,    // no acknowledgement (or no answer) within the timeout
   kExitBadRequest = 2,  // bad arguments, or a value the model or module cannot take
   kExitPortFailed = 3,  // the port could not be opened, or failed during the run
+  kExitTestFailed = 4,  // test: a measurement outside its limits
 };
 
 struct CliOptions {

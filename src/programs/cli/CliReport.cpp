@@ -52,6 +52,31 @@ int CCliReport::Fail(int status, const std::string& code, const std::string& mes
   return status;
 }
 
+void CCliReport::Traffic(const std::string& lines) {
+  if (lines.empty()) return;
+  const std::string time = IsoTimestamp(std::chrono::system_clock::now());
+  std::size_t begin = 0;
+  while (begin < lines.size()) {
+    std::size_t end = lines.find('\n', begin);
+    if (end == std::string::npos) end = lines.size();
+    std::string line = lines.substr(begin, end - begin);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    begin = end + 1;
+    if (line.empty()) continue;
+    if (json_) {
+      const bool tagged = line.size() >= 4 && line[2] == ':' && line[3] == ' ';
+      err_ << nlohmann::json{{"time", time},
+                             {"direction", tagged ? line.substr(0, 2) : ""},
+                             {"data", tagged ? line.substr(4) : line}}
+                  .dump()
+           << '\n';
+    } else {
+      err_ << time << ' ' << line << '\n';
+    }
+  }
+  err_.flush();
+}
+
 void CCliReport::Info(const std::string& text) {
   if (json_) return;
   err_ << text << '\n';

@@ -35,6 +35,11 @@ class CCliReport {
   /// Error, then `status` — for `return report.Fail(kExitBadRequest, "bad-value", "...")`.
   int Fail(int status, const std::string& code, const std::string& message);
 
+  /// Traffic lines ("Tx: 68 04 …\r\n") on standard error, each after the time now:
+  /// "2026-12-16T23:18:40.123Z Tx: 68 04 …", or with --json
+  /// {"time": …, "direction": "Tx", "data": "68 04 …"}.
+  void Traffic(const std::string& lines);
+
   /// A progress line for a person on standard error; nothing with --json.
   void Info(const std::string& text);
 

@@ -32,9 +32,9 @@ CCliSession::CCliSession(const CliOptions& options, CCliReport& report)
     report_.Error("port-failed", caption + ": " + text);
   });
   device_.StartPollingThread();
-  if (options_.traffic) {
-    loop_.StartTimer({this, kTrafficTimerId}, Ms(kTrafficPrintMs), [this] { PrintTraffic(); });
-  }
+  // Without --traffic the log is emptied now and then, so a long watch does not grow it.
+  loop_.StartTimer({this, kTrafficTimerId}, Ms(options_.traffic ? kTrafficPrintMs : 1000),
+                   [this] { PrintTraffic(); });
 }
 
 CCliSession::~CCliSession() {
@@ -44,32 +44,9 @@ CCliSession::~CCliSession() {
 }
 
 void CCliSession::PrintTraffic() {
-  if (!options_.traffic) return;
-  std::string& text = state_.trafficLog;
-  if (text.empty()) return;
-  const std::string time = IsoTimestamp(std::chrono::system_clock::now());
-  std::ostream& err = report_.Err();
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    std::size_t end = text.find('\n', begin);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(begin, end - begin);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    begin = end + 1;
-    if (line.empty()) continue;
-    if (report_.Json()) {
-      const bool tagged = line.size() >= 4 && line[2] == ':' && line[3] == ' ';
-      err << nlohmann::json{{"time", time},
-                            {"direction", tagged ? line.substr(0, 2) : ""},
-                            {"data", tagged ? line.substr(4) : line}}
-                 .dump()
-          << '\n';
-    } else {
-      err << time << ' ' << line << '\n';
-    }
-  }
-  err.flush();
-  text.clear();
+  if (trafficTaken_) return;
+  if (options_.traffic) report_.Traffic(state_.trafficLog);
+  state_.trafficLog.clear();
 }
 
 void CCliSession::ReadingAccepted() {
@@ -98,9 +75,15 @@ void CCliSession::SampleCountReceived(const std::string& text) {
   ++sampleReports_;
 }
 
-void CCliSession::InstallModeReported(int entry) { installMode_ = entry; }
+void CCliSession::InstallModeReported(int entry) {
+  installMode_ = entry;
+  ++installModeReports_;
+}
 
-void CCliSession::CalibrationResults(int x, int y, int z) { results_ = CalResults{x, y, z}; }
+void CCliSession::CalibrationResults(int x, int y, int z) {
+  results_ = CalResults{x, y, z};
+  ++resultReports_;
+}
 
 void CCliSession::CommandFinished(const CommandDone& done) {
   lastCompletion_ = done.completion;

@@ -76,13 +76,20 @@ class CCliSession final : private CDeviceEvents {
   /// Readings accepted since the session began, printed or not.
   /// Runs for every accepted reading (the recorder's row).
   void OnReading(std::function<void()> handler) { onReading_ = std::move(handler); }
-  /// Prints the traffic collected so far (with --traffic), each line after its time.
+  /// Prints the traffic collected so far (with --traffic), each line after its time, and
+  /// empties the log.
   void PrintTraffic();
+  /// The caller drains the traffic log itself from now on.
+  void TakeTrafficLog() { trafficTaken_ = true; }
   CCliReport& Report() { return report_; }
 
   // What the module reported.
   const std::optional<CalResults>& Results() const { return results_; }
   const std::optional<int>& InstallMode() const { return installMode_; }
+  /// How many installation-mode reports and calibration results came: a caller that asks
+  /// again tells a fresh answer from the last one.
+  int InstallModeReports() const { return installModeReports_; }
+  int ResultReports() const { return resultReports_; }
   const std::string& SampleCount() const { return sampleCount_; }
   int SampleReports() const { return sampleReports_; }
 
@@ -108,6 +115,7 @@ class CCliSession final : private CDeviceEvents {
   CPageOperations pages_{device_};
   ProbeResult probe_;
   bool linkLost_ = false;
+  bool trafficTaken_ = false;
   int finished_ = 0;  // commands that stopped waiting, however they ended
   Completion lastCompletion_ = Completion::Acknowledged;
   bool printReadings_ = false;
@@ -116,6 +124,8 @@ class CCliSession final : private CDeviceEvents {
   std::function<void()> onReading_;
   std::optional<CalResults> results_;
   std::optional<int> installMode_;
+  int installModeReports_ = 0;
+  int resultReports_ = 0;
   std::string sampleCount_;
   int sampleReports_ = 0;
 };

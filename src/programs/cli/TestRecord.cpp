@@ -1,0 +1,122 @@
+#include "TestRecord.h"
+
+#include <algorithm>
+
+#include "CliReport.h"
+#include "core/settings/AtomicFile.h"
+
+namespace orvane::cli {
+
+using json = nlohmann::ordered_json;
+
+std::string_view OutcomeName(TestOutcome outcome) {
+  switch (outcome) {
+    case TestOutcome::Pass: return "pass";
+    case TestOutcome::Skipped: return "skipped";
+    case TestOutcome::Fail: return "fail";
+    case TestOutcome::Error: return "error";
+  }
+  return "error";
+}
+
+TestOutcome Heavier(TestOutcome a, TestOutcome b) { return std::max(a, b); }
+
+void StepResult::Add(Measurement measurement) {
+  outcome = Heavier(outcome, measurement.outcome);
+  measurements.push_back(std::move(measurement));
+}
+
+void StepResult::Error(const std::string& why) {
+  outcome = TestOutcome::Error;
+  if (message.empty()) message = why;
+}
+
+TestOutcome RunRecord::Outcome() const {
+  // Every step skipped cannot happen: the probe always runs.
+  TestOutcome outcome = TestOutcome::Pass;
+  for (const StepResult& s : steps)
+    if (s.outcome != TestOutcome::Skipped) outcome = Heavier(outcome, s.outcome);
+  return outcome;
+}
+
+std::vector<std::string> RunRecord::Failures() const {
+  std::vector<std::string> names;
+  for (const StepResult& s : steps) {
+    if (s.outcome == TestOutcome::Error) names.push_back(s.name);
+    for (const Measurement& m : s.measurements)
+      if (m.outcome == TestOutcome::Fail) names.push_back(s.name + "/" + m.name);
+  }
+  return names;
+}
+
+json RunRecord::ToJson() const {
+  json steps_ = json::array();
+  for (const StepResult& s : steps) {
+    json measurements = json::array();
+    for (const Measurement& m : s.measurements) {
+      json entry = {{"name", m.name}, {"value", m.value}, {"outcome", OutcomeName(m.outcome)}};
+      if (!m.unit.empty()) entry["unit"] = m.unit;
+      entry["limits"] = m.limits;
+      measurements.push_back(std::move(entry));
+    }
+    json step = {{"name", s.name},   {"type", s.type}, {"outcome", OutcomeName(s.outcome)},
+                 {"start", s.start}, {"end", s.end},   {"measurements", std::move(measurements)}};
+    if (!s.message.empty()) step["message"] = s.message;
+    steps_.push_back(std::move(step));
+  }
+  return {
+      {"unit", unitId.empty() ? json(nullptr) : json(unitId)},
+      {"outcome", OutcomeName(Outcome())},
+      {"plan", {{"name", planName}, {"file", planFile}, {"sha256", planSha256}}},
+      {"tool", {{"name", "orvane-cli"}, {"version", toolVersion}}},
+      {"port", {{"name", portName}, {"device", portDevice}, {"byId", portById}}},
+      {"model", model},
+      {"protocol", protocol},
+      {"start", start},
+      {"end", end},
+      {"steps", std::move(steps_)},
+  };
+}
+
+std::string SanitiseUnitId(const std::string& unitId) {
+  std::string name;
+  for (char c : unitId) {
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_' || c == '.';
+    name += kept ? c : '_';
+    if (name.size() == 64) break;
+  }
+  if (!name.empty() && name.front() == '.') name.front() = '_';  // no hidden file, no ".."
+  return name.empty() ? "unit" : name;
+}
+
+bool WriteRecord(const std::string& path, const RunRecord& record) {
+  return ReplaceFileAtomically(path, record.ToJson().dump(2) + "\n");
+}
+
+CUnitLog::CUnitLog(const std::string& path) : out_(path, std::ios::app | std::ios::binary) {}
+
+void CUnitLog::Line(const std::string& text) {
+  if (!out_.is_open()) return;
+  out_ << IsoTimestamp(std::chrono::system_clock::now()) << ' ' << text << '\n';
+  out_.flush();
+}
+
+void CUnitLog::Traffic(const std::string& text) {
+  partial_ += text;
+  std::size_t from = 0;
+  for (std::size_t end; (end = partial_.find('\n', from)) != std::string::npos; from = end + 1) {
+    std::string line = partial_.substr(from, end - from);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (!line.empty()) Line(line);
+  }
+  partial_.erase(0, from);
+}
+
+void CUnitLog::Flush() {
+  if (partial_.empty()) return;
+  Line(partial_);
+  partial_.clear();
+}
+
+}  // namespace orvane::cli

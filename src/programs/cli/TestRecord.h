@@ -1,0 +1,86 @@
+#pragma once
+// What a test run found, per measurement, per step and for the unit; the JSON record of the
+// run, written atomically; and the unit's log of traffic and results.
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace orvane::cli {
+
+/// Ordered by weight: a step or unit takes the heaviest outcome of its parts. Skipped: not run,
+/// because an earlier step ended the plan.
+enum class TestOutcome { Pass, Skipped, Fail, Error };
+
+std::string_view OutcomeName(TestOutcome outcome);
+TestOutcome Heavier(TestOutcome a, TestOutcome b);
+
+struct Measurement {
+  std::string name;
+  // The record keeps its fields in the order written, unit and outcome first.
+  nlohmann::ordered_json value;   // a number, a text, or null when nothing was measured
+  std::string unit;               // "deg", "Hz", "%", "frames"; empty for none
+  nlohmann::ordered_json limits;  // {"low", "high"} or {"reference", "tolerance"}; null: none
+  TestOutcome outcome = TestOutcome::Pass;
+};
+
+struct StepResult {
+  std::string name;
+  std::string type;
+  TestOutcome outcome = TestOutcome::Pass;
+  std::string message;  // why it ended in error, or what was skipped
+  std::string start, end;
+  std::vector<Measurement> measurements;
+
+  /// Adds a measurement and weighs its outcome into the step's.
+  void Add(Measurement measurement);
+  /// Ends the step in error with `why`.
+  void Error(const std::string& why);
+};
+
+struct RunRecord {
+  std::string unitId;
+  std::string planName, planFile, planSha256;
+  std::string toolVersion;
+  std::string portName, portDevice, portById;
+  std::string model, protocol;
+  std::string start, end;
+  std::vector<StepResult> steps;
+
+  TestOutcome Outcome() const;
+  /// "step/measurement" of every failed measurement, and "step" of a step in error.
+  std::vector<std::string> Failures() const;
+  nlohmann::ordered_json ToJson() const;
+};
+
+/// The unit id as a file name part: letters, digits, "-", "_" and "." kept, anything else
+/// "_", no leading dot, at most 64 characters; "unit" when nothing is left.
+std::string SanitiseUnitId(const std::string& unitId);
+
+/// Writes `record` to `path` atomically (a temporary file renamed over it). False on failure.
+bool WriteRecord(const std::string& path, const RunRecord& record);
+
+/// The unit's log: lines appended with their UTC time, kept across runs of the same unit.
+class CUnitLog {
+ public:
+  /// Appends to `path`; IsOpen() tells whether it could be opened.
+  explicit CUnitLog(const std::string& path);
+  bool IsOpen() const { return out_.is_open() && static_cast<bool>(out_); }
+  void Line(const std::string& text);
+  /// Traffic text as the exchange logs it ("Tx: ...\r\n", "Rx: ...\r\n"): each complete line
+  /// is written with the time it is handed over (the runner does so within 50 ms of its
+  /// arrival); an unfinished one waits for its end.
+  void Traffic(const std::string& text);
+  /// Writes an unfinished traffic line too.
+  void Flush();
+
+ private:
+  std::ofstream out_;
+  std::string partial_;
+};
+
+}  // namespace orvane::cli
