@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "CliPageCommands.h"
+#include "CliScan.h"
 #include "CliSession.h"
 #include "core/device/ModuleBaud.h"
 #include "core/protocol/ModelTable.h"
@@ -312,6 +313,7 @@ int RunCommand(const CliOptions& o, CCliReport& report) {
       {"calibrate", Calibrate},
       {"calibration-mode", CalibrationMode},
       {"sample", Sample},
+      {"scan", Scan},
   };
   const auto it = kCommands.find(o.command);
   if (it == kCommands.end()) return report.Fail(kExitBadRequest, "usage", "unknown command " + o.command);
