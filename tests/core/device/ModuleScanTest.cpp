@@ -103,7 +103,7 @@ TEST(ModuleScan, TimesFollowTheRateAndStayWithinWhatTheHelpStates) {
   EXPECT_GT(QueryTime(2400, kDefaultReplyWait), QueryTime(115200, kDefaultReplyWait));
   EXPECT_GE(QueryTime(115200, Ms(5)), Ms(6));
   EXPECT_GT(ListenTime(2400), Ms(1000));  // one period of the slowest output at least
-  // The figures given in the help text and the README.
+  // The figures given in the help text and the README, with room for opening the port.
   EXPECT_LE(WorstCaseTime(MakeScanPlan(false, false, 'N')), Ms(80'000));
   EXPECT_LE(WorstCaseTime(MakeScanPlan(true, false, 'N')), Ms(7'000));
   EXPECT_LE(WorstCaseTime(MakeScanPlan(false, true, 'N')), Ms(240'000));
