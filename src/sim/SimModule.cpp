@@ -81,7 +81,8 @@ std::string CSimModule::Garbled(std::string_view message) {
       std::lround(static_cast<double>(message.size()) * ratio), 1L,
       static_cast<long>(message.size()) * 4));
   std::string garbage(count, '\0');
-  for (char& c : garbage) c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(garble_));
+  for (char& c : garbage)
+    c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(garble_));
   return garbage;
 }
 

@@ -55,8 +55,9 @@ ScanPlan MakeScanPlan(bool quick, bool allParities, char parity, Ms replyWait) {
   ScanPlan plan;
   plan.replyWait = replyWait;
   const std::size_t rates = quick ? kQuickRates : kCommonFirst.size();
-  const std::vector<char> parities =
-      allParities ? std::vector<char>(kParities.begin(), kParities.end()) : std::vector<char>{parity};
+  const std::vector<char> parities = allParities
+                                         ? std::vector<char>(kParities.begin(), kParities.end())
+                                         : std::vector<char>{parity};
   for (char p : parities)
     for (std::size_t i = 0; i < rates; ++i) plan.lines.push_back({kCommonFirst[i], p});
   const int lastAddress = quick ? 1 : kMaxModuleAddress;
@@ -64,7 +65,9 @@ ScanPlan MakeScanPlan(bool quick, bool allParities, char parity, Ms replyWait) {
   return plan;
 }
 
-Ms ListenTime(int baud) { return kSlowestOutputPeriod + LineTime(kSentenceBytes, baud) + kListenMargin; }
+Ms ListenTime(int baud) {
+  return kSlowestOutputPeriod + LineTime(kSentenceBytes, baud) + kListenMargin;
+}
 
 Ms QueryTime(int baud, Ms replyWait) {
   return LineTime(kQueryBytes + kReplyBytes, baud) + replyWait;

@@ -54,9 +54,8 @@ class CScanRun {
       return std::intptr_t{0};
     });
     port_.Ports().SetRoots(PortRoots{options_.portLinks});
-    port_.SetPromptHandler([this](const std::string& text, const std::string&, PromptIcon) {
-      portMessage_ = text;
-    });
+    port_.SetPromptHandler(
+        [this](const std::string& text, const std::string&, PromptIcon) { portMessage_ = text; });
   }
   ~CScanRun() { port_.Close(); }
   CScanRun(const CScanRun&) = delete;
@@ -105,9 +104,9 @@ class CScanRun {
   void Traffic(const char* direction, std::span<const std::uint8_t> bytes) {
     const std::string time = IsoTimestamp(std::chrono::system_clock::now());
     if (report_.Json())
-      report_.Err() << nlohmann::json{{"time", time}, {"direction", direction}, {"data", Hex(bytes)}}
-                           .dump()
-                    << '\n';
+      report_.Err()
+          << nlohmann::json{{"time", time}, {"direction", direction}, {"data", Hex(bytes)}}.dump()
+          << '\n';
     else
       report_.Err() << time << ' ' << direction << ": " << Hex(bytes) << '\n';
     report_.Err().flush();
@@ -117,7 +116,8 @@ class CScanRun {
   void Ask(int address) {
     TxBuffer query;
     BuildFrame68(query, static_cast<std::uint8_t>(address), kCmdQueryDeclination);
-    if (options_.traffic) report_.Err() << "Tx: " << Hex({query.bytes.data(), query.length}) << std::endl;
+    if (options_.traffic)
+      report_.Err() << "Tx: " << Hex({query.bytes.data(), query.length}) << std::endl;
     port_.RequestWrite(query.bytes.data(), query.length);
   }
 
@@ -142,9 +142,11 @@ class CScanRun {
   /// The declination query at each address; a reply is credited to the address it carries,
   /// so one that comes late is not taken for the address asked after it.
   std::optional<ScanFinding> Sweep(const ScanLine& line) {
-    Progress(Named(line) + ": asking addresses " + std::to_string(plan_.addresses.front()) +
-             "-" + std::to_string(plan_.addresses.back()));
-    const auto heard = [&] { return evidence_.HasReply() || evidence_.Streaming(line).has_value(); };
+    Progress(Named(line) + ": asking addresses " + std::to_string(plan_.addresses.front()) + "-" +
+             std::to_string(plan_.addresses.back()));
+    const auto heard = [&] {
+      return evidence_.HasReply() || evidence_.Streaming(line).has_value();
+    };
     const auto credited = [&]() -> std::optional<ScanFinding> {
       if (auto streaming = evidence_.Streaming(line)) return streaming;
       if (const auto address = evidence_.TakeReply()) return Confirm(line, *address);
@@ -163,7 +165,8 @@ class CScanRun {
   /// Asks `address` once more, with time to spare: only a second reply from it counts.
   std::optional<ScanFinding> Confirm(const ScanLine& line, int address) {
     Ask(address);
-    if (!Wait(ConfirmTime(line.baud, plan_.replyWait), [&] { return evidence_.RepliedFrom(address); }))
+    if (!Wait(ConfirmTime(line.baud, plan_.replyWait),
+              [&] { return evidence_.RepliedFrom(address); }))
       return std::nullopt;
     return ScanFinding{line, ProtocolKind::Frame68, address, OutputMode::Answer};
   }
@@ -215,9 +218,9 @@ int Scan(const CliOptions& o, CCliReport& report) {
                          "--reply-wait: milliseconds, 0 to " + std::to_string(kMaxReplyWaitMs));
     replyWait = Ms(*ms);
   }
-  CScanRun run(o, report,
-               MakeScanPlan(CommandFlag(o, "--quick"), CommandFlag(o, "--parity"), o.parity,
-                            replyWait));
+  CScanRun run(
+      o, report,
+      MakeScanPlan(CommandFlag(o, "--quick"), CommandFlag(o, "--parity"), o.parity, replyWait));
   return run.Run();
 }
 

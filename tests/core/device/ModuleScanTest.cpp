@@ -37,7 +37,8 @@ TEST(ModuleScan, DecoderFindsCheckedMessagesInGarbage) {
       {"an angle frame", {angles}, {{Kind::Stream, 3}}},
       {"a sentence in pieces", {sentence.substr(0, 9), sentence.substr(9)}, {{Kind::Sentence, -1}}},
       {"an acknowledgement", {HexBytes("68 04 00 8B 8F")}, {{Kind::Frame, 0}}},
-      {"garbage before and after", {"\x01\xff$x#" + reply + "\x68\x99" + angles},
+      {"garbage before and after",
+       {"\x01\xff$x#" + reply + "\x68\x99" + angles},
        {{Kind::Reply, 117}, {Kind::Stream, 3}}},
       // A false start that claims more bytes than come must not hold the reply back.
       {"behind a false start", {HexBytes("68 0D 12") + reply}, {{Kind::Reply, 117}}},

@@ -86,9 +86,11 @@ TEST(CliScan, ASilentModuleEndsWithStatusOneWithinTheStatedTime) {
 TEST(CliScan, RefusesBadRequestsBeforeOpeningThePort) {
   CliHarness sim("TRX110", {"--baud", "9600"});
   ASSERT_TRUE(sim.Ready());
-  const std::vector<std::vector<std::string>> refused = {
-      {"scan", "--frobnicate"}, {"scan", "9600"}, {"scan", "--reply-wait", "-1"},
-      {"scan", "--reply-wait"}, {"--port", "COMX", "scan"}};
+  const std::vector<std::vector<std::string>> refused = {{"scan", "--frobnicate"},
+                                                         {"scan", "9600"},
+                                                         {"scan", "--reply-wait", "-1"},
+                                                         {"scan", "--reply-wait"},
+                                                         {"--port", "COMX", "scan"}};
   for (const auto& args : refused) {
     const CliResult r = sim.Run("TRX110", args);
     EXPECT_EQ(r.status, 2) << args.back() << ": " << r.err;
