@@ -116,8 +116,7 @@ class CScanRun {
   void Ask(int address) {
     TxBuffer query;
     BuildFrame68(query, static_cast<std::uint8_t>(address), kCmdQueryDeclination);
-    if (options_.traffic)
-      report_.Err() << "Tx: " << Hex({query.bytes.data(), query.length}) << std::endl;
+    if (options_.traffic) Traffic("Tx", {query.bytes.data(), query.length});
     port_.RequestWrite(query.bytes.data(), query.length);
   }
 
