@@ -21,6 +21,8 @@ class CPseudoTerminal {
   const std::string& SlavePath() const { return slavePath_; }
   /// The terminal's own hold on the device (tests read the line settings through it).
   int Slave() const { return slave_; }
+  /// The line speed the tool's side set (bit/s); 0 when unknown. Parity does not show.
+  int LineBaud() const;
 
   /// Closes the module's side: every opener of the device sees a hang-up and the device
   /// node disappears, as when a USB adapter is pulled.

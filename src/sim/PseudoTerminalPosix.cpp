@@ -42,6 +42,23 @@ std::unique_ptr<CPseudoTerminal> CPseudoTerminal::Open(std::string* error) {
 
 CPseudoTerminal::~CPseudoTerminal() { HangUp(); }
 
+int CPseudoTerminal::LineBaud() const {
+  static constexpr struct {
+    speed_t code;
+    int baud;
+  } kSpeeds[] = {{B300, 300},       {B600, 600},       {B1200, 1200},     {B2400, 2400},
+                 {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+                 {B57600, 57600},   {B115200, 115200}, {B230400, 230400}, {B460800, 460800},
+                 {B921600, 921600}};
+  // The master side reads the settings the opener of the device made.
+  termios t{};
+  if (master_ < 0 || tcgetattr(master_, &t) != 0) return 0;
+  const speed_t speed = cfgetospeed(&t);
+  for (const auto& s : kSpeeds)
+    if (s.code == speed) return s.baud;
+  return 0;
+}
+
 void CPseudoTerminal::HangUp() {
   if (master_ >= 0) close(master_);
   if (slave_ >= 0) close(slave_);

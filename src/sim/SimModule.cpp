@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "Replay.h"
 #include "SimModel.h"
@@ -15,12 +16,15 @@ constexpr std::uint8_t kSampleCountReply = 0x88;
 constexpr std::uint8_t kAngleReply = 0x84;
 // Most frames the module sends at once when it fell behind (after a stall).
 constexpr int kMaxCatchUp = 100;
+// The rates a baud setting names, by index.
+constexpr int kBauds[] = {2400, 4800, 9600, 19200, 38400, 115200};
 
 char Byte(int value) { return static_cast<char>(value & 0xFF); }
 
 }  // namespace
 
-CSimModule::CSimModule(SimConfig config) : config_(config), random_(config.seed) {
+CSimModule::CSimModule(SimConfig config)
+    : config_(config), random_(config.seed), garble_(config.seed), lineBaud_(config.baud) {
   settings_.address = config.address;
   settings_.frequencyCode = config.frequencyCode;
   settings_.declination = config.declination;
@@ -67,7 +71,29 @@ void CSimModule::Emit(std::string message, bool text, std::string& out) {
       message.back() = static_cast<char>(message.back() ^ 0x5A);
     }
   }
-  out += message;
+  out += Readable() ? message : Garbled(message);
+}
+
+std::string CSimModule::Garbled(std::string_view message) {
+  // At the wrong speed a byte falls apart into several, or several merge into one.
+  const double ratio = toolBaud_ > 0 ? static_cast<double>(toolBaud_) / lineBaud_ : 1.0;
+  const auto count = static_cast<std::size_t>(std::clamp(
+      std::lround(static_cast<double>(message.size()) * ratio), 1L,
+      static_cast<long>(message.size()) * 4));
+  std::string garbage(count, '\0');
+  for (char& c : garbage)
+    c = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(garble_));
+  return garbage;
+}
+
+void CSimModule::SetToolBaud(int baud) {
+  std::lock_guard lock(mutex_);
+  toolBaud_ = baud;
+}
+
+int CSimModule::LineBaud() const {
+  std::lock_guard lock(mutex_);
+  return lineBaud_;
 }
 
 void CSimModule::Ack(std::uint8_t command, std::string& out) {
@@ -100,6 +126,12 @@ std::string CSimModule::DataSentence(double now) const {
 
 void CSimModule::Receive(std::string_view bytes, double now, std::string& out) {
   std::lock_guard lock(mutex_);
+  if (!Readable()) {
+    splitter_ = CWireSplitter();  // line noise: nothing of it is understood
+    return;
+  }
+  std::string replies;
+  std::string& to = config_.replyDelay > 0 ? replies : out;
   for (unsigned char byte : bytes) {
     auto message = splitter_.Feed(byte);
     if (!message) continue;
@@ -109,10 +141,11 @@ void CSimModule::Receive(std::string_view bytes, double now, std::string& out) {
     ++receivedTotal_;
     if (!message->checksumOk) continue;  // a module ignores what it cannot trust
     if (message->kind == WireMessage::Kind::Frame68)
-      OnFrame(*message, now, out);
+      OnFrame(*message, now, to);
     else
-      OnText(*message, out);
+      OnText(*message, to);
   }
+  if (!replies.empty()) delayed_.push_back({now + config_.replyDelay, std::move(replies)});
 }
 
 void CSimModule::OnFrame(const WireMessage& message, double now, std::string& out) {
@@ -159,9 +192,12 @@ void CSimModule::OnFrame(const WireMessage& message, double now, std::string& ou
     case 0x53:  // save calibration
       s.calibrating = false;
       break;
-    case 0x0B:  // set baud rate (the line itself is the pseudo-terminal's)
+    case 0x0B:  // set baud rate: acknowledged at the old speed, then the line moves
       s.baudIndex = data(0);
-      break;
+      Ack(command, out);
+      if (config_.baud > 0 && data(0) < static_cast<int>(std::size(kBauds)))
+        lineBaud_ = kBauds[data(0)];
+      return;
     case 0x0C:  // set output frequency; 0 is answer output
       s.frequencyCode = data(0);
       nextFrameAt_ = -1;
@@ -240,9 +276,11 @@ void CSimModule::OnText(const WireMessage& message, std::string& out) {
   } else if (v = valueAfter("F2FE.2="); v >= 0) {
     s.calibrating = false;
   } else if (v = valueAfter("BA4H="); v >= 0) {
-    static constexpr int kBauds[] = {2400, 4800, 9600, 19200, 38400, 115200};
     for (int i = 0; i < 6; ++i)
-      if (kBauds[i] == v * 600) s.baudIndex = i;
+      if (kBauds[i] == v * 600) {
+        s.baudIndex = i;
+        textBaudTold_ = kBauds[i];
+      }
   } else if (v = valueAfter("BAD="); v >= 0) {
     s.frequencyCode = v;
     nextFrameAt_ = -1;
@@ -252,6 +290,11 @@ void CSimModule::OnText(const WireMessage& message, std::string& out) {
     s.installMode = 1;
   }
   Emit(Sentence('#', body + ",OK"), true, out);
+  // The follow-up after a baud setting moves the line, once answered.
+  if (body == "F33.6=1" && textBaudTold_ > 0 && config_.baud > 0) {
+    lineBaud_ = textBaudTold_;
+    textBaudTold_ = 0;
+  }
 }
 
 void CSimModule::BeginReplay(double at) {
@@ -296,6 +339,10 @@ void CSimModule::TickReplay(double now, std::string& out) {
 
 void CSimModule::Tick(double now, std::string& out) {
   std::lock_guard lock(mutex_);
+  while (!delayed_.empty() && delayed_.front().due <= now) {
+    out += delayed_.front().bytes;
+    delayed_.pop_front();
+  }
   const double rate = config_.replay ? 0 : StreamRate();
   TickReplay(now, out);
   if (rate > 0) {
@@ -328,6 +375,7 @@ void CSimModule::Tick(double now, std::string& out) {
 double CSimModule::NextDue(double now) const {
   std::lock_guard lock(mutex_);
   double due = now + 1.0;
+  if (!delayed_.empty()) due = std::min(due, delayed_.front().due);
   if (config_.replay) {
     if (replayStart_ >= 0 && !replayEnded_) due = std::min(due, ReplayDue(replayNext_));
   } else if (StreamRate() > 0) {

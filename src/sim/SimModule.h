@@ -4,6 +4,7 @@
 // the time, what it sends; CSimRunner connects it to a pseudo-terminal.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -34,6 +35,10 @@ struct SimConfig {
   bool alarm = false;   // alarm bit of the status byte (models with one)
   bool still = false;   // hold `attitude` instead of moving
   Attitude attitude;
+  // > 0: the module's line speed. A tool at another speed sees garbage and is not
+  // understood; a baud setting moves the line once acknowledged. 0: any speed is fine.
+  int baud = 0;
+  double replyDelay = 0;  // seconds from a request to the module's reply
   // Faults.
   double noiseBytesPerSecond = 0;  // random bytes between messages
   double badChecksumFraction = 0;  // of everything sent
@@ -72,6 +77,10 @@ class CSimModule {
   void Tick(double now, std::string& out);
   /// Seconds from `now` until Tick has something to send (at most one second).
   double NextDue(double now) const;
+  /// The speed the tool's side of the line is at now (0 unknown); matters with a line speed.
+  void SetToolBaud(int baud);
+  /// The module's line speed now; 0 without one.
+  int LineBaud() const;
 
   /// The attitude the module reports at `now`: a slow, smooth motion, the held one, or the
   /// reading of a recording played last.
@@ -107,6 +116,10 @@ class CSimModule {
   void Ack(std::uint8_t command, std::string& out);
   void Status(std::uint8_t command, std::uint8_t value, std::string& out);
   bool Chance(double fraction);
+  /// The tool reads what the module sends, and the module what the tool sends.
+  bool Readable() const { return config_.baud <= 0 || toolBaud_ == lineBaud_; }
+  /// What `message` looks like to a receiver at the wrong speed.
+  std::string Garbled(std::string_view message);
 
   const SimConfig config_;
   mutable std::mutex mutex_;
@@ -115,6 +128,15 @@ class CSimModule {
   std::vector<WireMessage> received_;
   std::size_t receivedTotal_ = 0;
   std::mt19937 random_;
+  std::mt19937 garble_;
+  int lineBaud_ = 0;
+  int toolBaud_ = 0;
+  int textBaudTold_ = 0;  // a text baud setting waits for "#F33.6=1"
+  struct Delayed {
+    double due;
+    std::string bytes;
+  };
+  std::deque<Delayed> delayed_;  // replies held back by the reply delay
   double nextFrameAt_ = -1;
   double nextNoiseAt_ = 0;
   double nextSampleAt_ = 0;

@@ -1,6 +1,8 @@
 #include "SimOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <string_view>
 
 #include "Replay.h"
@@ -9,6 +11,8 @@
 namespace orvane::sim {
 
 namespace {
+
+constexpr int kLineBauds[] = {2400, 4800, 9600, 19200, 38400, 115200};
 
 template <typename T>
 bool ParseNumber(std::string_view text, T& value) {
@@ -123,6 +127,13 @@ SimOptions ParseSimOptions(int argc, const char* const* argv) {
     } else if (option == "--foreign-fraction") {
       if (!ParseNumber(value, c.foreignFraction) || c.foreignFraction < 0 || c.foreignFraction > 1)
         bad("a fraction 0 to 1");
+    } else if (option == "--baud") {
+      if (!ParseInt(value, 1, 4000000, c.baud) ||
+          std::find(std::begin(kLineBauds), std::end(kLineBauds), c.baud) == std::end(kLineBauds))
+        bad("2400, 4800, 9600, 19200, 38400 or 115200");
+    } else if (option == "--reply-delay") {
+      if (!ParseNumber(value, c.replyDelay) || !(c.replyDelay >= 0) || c.replyDelay > 60)
+        bad("seconds, 0 to 60");
     } else if (option == "--hangup-after") {
       if (!ParseNumber(value, options.hangUpAfter) || options.hangUpAfter <= 0)
         bad("seconds, above 0");
@@ -185,6 +196,12 @@ Module:
   --work-mode M         0, 1 or 2 (in the status byte of models 5, 6, 13); default 0
   --alarm               set the alarm bit of the status byte (models 5, 6, 13)
   --attitude P,R,Y      hold this pitch, roll and yaw instead of moving
+  --baud RATE           the module's line speed (2400 ... 115200): requests are understood
+                        and what it sends is readable only while the tool's side of the
+                        pseudo-terminal is at RATE (parity cannot be told on one); a baud
+                        setting moves the line after its acknowledgement, in the text
+                        protocol after the "#F33.6=1" that follows it. Default: any speed
+  --reply-delay S       answer each request S seconds late; default 0
 
 Playback:
   --replay FILE         send the readings of FILE, a recording of the tool (CSV), in auto
@@ -204,7 +221,8 @@ Faults:
 
 Other:
   --seed N              seed of the fault and noise randomness; default 1
-  --verbose             print the traffic on standard error
+  --verbose             print the traffic on standard error: "< " and the bytes received,
+                        "> " and the bytes sent, in hexadecimal
   --help                this text
   --version             the version of orvane-sim
 )";

@@ -156,6 +156,8 @@ void CSimRunner::Run() {
       }
     }
     out.clear();
+    // The speed the tool set decides whether the module and the tool understand each other.
+    if (module_.Config().baud > 0) module_.SetToolBaud(terminal_.LineBaud());
     if (set[0].revents & POLLIN) {
       const ssize_t n = read(terminal_.Master(), in.data(), in.size());
       if (n > 0) {

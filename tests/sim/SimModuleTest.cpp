@@ -225,6 +225,75 @@ TEST(SimModule, FaultsSpoilTheStreamAsAsked) {
   EXPECT_NEAR(static_cast<double>(out.size()), 500, 5);
 }
 
+/// Messages with a good checksum among `bytes`.
+std::size_t Readable(const std::string& bytes) {
+  std::size_t good = 0;
+  for (const auto& m : Split(bytes)) good += m.checksumOk;
+  return good;
+}
+
+TEST(SimModule, ALineSpeedMakesATooFastOrSlowToolSeeGarbage) {
+  SimConfig config = Still(0);
+  config.baud = 38400;
+  config.frequencyCode = 5;
+  const std::string query = Frame68(0, 0x07);
+  for (const int tool : {0, 9600, 115200}) {
+    CSimModule module(config);
+    module.SetToolBaud(tool);
+    EXPECT_EQ(Ask(module, query), "") << tool;
+    std::string streamed;
+    for (int ms = 0; ms <= 1000; ms += 10) module.Tick(ms / 1000.0, streamed);
+    EXPECT_FALSE(streamed.empty()) << tool;  // something arrives, nothing readable
+    EXPECT_EQ(Readable(streamed), 0u) << tool;
+  }
+  CSimModule module(config);
+  module.SetToolBaud(38400);
+  EXPECT_EQ(Readable(Ask(module, query)), 1u);
+}
+
+TEST(SimModule, ABaudSettingMovesTheLineOnceAnswered) {
+  // 68 protocol: acknowledged at the old speed, then only the new one is understood.
+  SimConfig config = Still(0);
+  config.baud = 9600;
+  CSimModule frames(config);
+  frames.SetToolBaud(9600);
+  EXPECT_EQ(ToHex(Ask(frames, Frame68(0, 0x0B, std::string(1, '\x05')))),
+            ToHex(Frame68(0, 0x8B)));
+  EXPECT_EQ(frames.LineBaud(), 115200);
+  EXPECT_EQ(Ask(frames, Frame68(0, 0x07)), "");
+  frames.SetToolBaud(115200);
+  EXPECT_EQ(Readable(Ask(frames, Frame68(0, 0x07))), 1u);
+
+  // Text protocol: the setting alone changes nothing; its follow-up moves the line.
+  CSimModule text(config);
+  text.SetToolBaud(9600);
+  EXPECT_EQ(Readable(Ask(text, "#BA4H=8T*2E\r\n")), 1u);
+  EXPECT_EQ(text.LineBaud(), 9600);
+  EXPECT_EQ(Readable(Ask(text, "#F33.6=1*52\r\n")), 1u);
+  EXPECT_EQ(text.LineBaud(), 4800);
+  EXPECT_EQ(Ask(text, "#F33.6=1*52\r\n"), "");
+
+  // Without a line speed nothing of this applies.
+  CSimModule any(Still(0));
+  any.SetToolBaud(2400);
+  EXPECT_EQ(Readable(Ask(any, Frame68(0, 0x0B, std::string(1, '\x05')))), 1u);
+  EXPECT_EQ(any.LineBaud(), 0);
+  EXPECT_EQ(Readable(Ask(any, Frame68(0, 0x07))), 1u);
+}
+
+TEST(SimModule, AReplyDelayHoldsRepliesBack) {
+  SimConfig config = Still(0);
+  config.replyDelay = 0.25;
+  CSimModule module(config);
+  EXPECT_EQ(Ask(module, Frame68(0, 0x07), 1.0), "");
+  EXPECT_NEAR(module.NextDue(1.0), 0.25, 1e-9);
+  std::string out;
+  module.Tick(1.2, out);
+  EXPECT_EQ(out, "");
+  module.Tick(1.25, out);
+  EXPECT_EQ(Readable(out), 1u);
+}
+
 TEST(SimModule, TheAttitudeMovesSmoothly) {
   CSimModule module(SimConfig{});
   EXPECT_NE(module.AttitudeAt(0), module.AttitudeAt(2));

@@ -24,7 +24,8 @@ TEST(SimOptions, ReadsEveryOption) {
                               "--alarm", "--attitude", "1.5,-2,350", "--noise", "100",
                               "--bad-checksum", "0.25", "--foreign-address", "9",
                               "--foreign-fraction", "0.1", "--silent", "--hangup-after", "2.5",
-                              "--seed", "42", "--verbose"});
+                              "--seed", "42", "--verbose", "--baud", "38400", "--reply-delay",
+                              "0.2"});
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.root, "/r");
   EXPECT_EQ(o.com, 12);
@@ -48,6 +49,8 @@ TEST(SimOptions, ReadsEveryOption) {
   EXPECT_DOUBLE_EQ(o.hangUpAfter, 2.5);
   EXPECT_EQ(c.seed, 42u);
   EXPECT_TRUE(o.verbose);
+  EXPECT_EQ(c.baud, 38400);
+  EXPECT_DOUBLE_EQ(c.replyDelay, 0.2);
 }
 
 TEST(SimOptions, RejectsWhatItCannotUse) {
@@ -57,7 +60,8 @@ TEST(SimOptions, RejectsWhatItCannotUse) {
       {"--bad-checksum", "2"},  {"--attitude", "1,2"},
       {"--rate", "0"},          {"--declination", "100"}, {"--hangup-after", "-1"},
       {"--frobnicate"},         {"--address"},            {"--work-mode", "3"},
-      {"--frequency", "1,5"},
+      {"--frequency", "1,5"},   {"--baud", "1200"},       {"--baud", "9600x"},
+      {"--reply-delay", "-1"},
   };
   for (const auto& args : bad) {
     const SimOptions o = Parse(args);
@@ -80,7 +84,8 @@ TEST(SimOptions, HelpNamesEveryOption) {
        {"--root", "--com", "--model", "--protocol", "--address", "--frequency", "--rate",
         "--declination", "--install-mode", "--work-mode", "--alarm", "--attitude", "--noise",
         "--bad-checksum", "--foreign-address", "--foreign-fraction", "--silent",
-        "--hangup-after", "--seed", "--verbose", "--help", "--version"})
+        "--hangup-after", "--seed", "--verbose", "--help", "--version", "--baud",
+        "--reply-delay"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

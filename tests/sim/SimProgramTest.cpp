@@ -1,7 +1,10 @@
 // orvane-sim as a program: its exit statuses and the life of its port link.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 
 #include "support/TempRoot.h"
 #include "sim/PortLink.h"
+#include "sim/SimWire.h"
 
 namespace orvane::sim {
 namespace {
@@ -103,6 +107,45 @@ TEST(SimProgram, HangsUpByItselfWhenAsked) {
   ASSERT_TRUE(WaitForLink(link, true));
   EXPECT_EQ(ExitStatus(pid), 0);
   EXPECT_FALSE(std::filesystem::is_symlink(link));
+}
+
+/// Opens `device` raw at `baud`, sends `request` and returns what comes back within 300 ms.
+std::string AskAt(const std::filesystem::path& device, int baud, const std::string& request) {
+  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return "open failed";
+  termios t{};
+  tcgetattr(fd, &t);
+  cfmakeraw(&t);
+  const speed_t speed = baud == 9600 ? B9600 : baud == 19200 ? B19200 : B115200;
+  cfsetspeed(&t, speed);
+  tcsetattr(fd, TCSANOW, &t);
+  std::string reply;
+  if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+    const auto end = std::chrono::steady_clock::now() + 300ms;
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd p{fd, POLLIN, 0};
+      if (poll(&p, 1, 20) <= 0) continue;
+      char buffer[256];
+      const ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n > 0) reply.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  close(fd);
+  return reply;
+}
+
+TEST(SimProgram, UnderstandsOnlyAToolAtItsLineSpeed) {
+  test::TempRoot root;
+  const auto link = PortLinkPath(root.Path(), 7);
+  const pid_t pid = Spawn({"--root", root.Path().string(), "--com", "7", "--baud", "19200",
+                           "--declination", "-5.7"});
+  ASSERT_TRUE(WaitForLink(link, true));
+  const std::string query = Frame68(0, 0x07);
+  EXPECT_EQ(AskAt(link, 9600, query), "");
+  EXPECT_EQ(AskAt(link, 115200, query), "");
+  EXPECT_EQ(test::ToHex(AskAt(link, 19200, query)), "68 06 00 87 10 57 F4");
+  kill(pid, SIGTERM);
+  EXPECT_EQ(ExitStatus(pid), 0);
 }
 
 }  // namespace

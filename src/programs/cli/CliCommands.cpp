@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "CliPageCommands.h"
+#include "CliScan.h"
 #include "CliSession.h"
 #include "TestRunner.h"
 #include "core/device/ModuleBaud.h"
@@ -313,6 +314,7 @@ int RunCommand(const CliOptions& o, CCliReport& report) {
       {"calibrate", Calibrate},
       {"calibration-mode", CalibrationMode},
       {"sample", Sample},
+      {"scan", Scan},
       // The production line's test plans.
       {"test", TestCommand},
   };

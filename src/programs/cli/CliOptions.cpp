@@ -98,6 +98,22 @@ Not acknowledged by the module: ends with 0 once sent.)",
 Prints samples=N when the module reports a count within the timeout (with --json:
 {"samples":N}). Not acknowledged by the module: ends with 0 once sent.)",
        {}},
+      {"scan", nullptr, "find a module whose baud rate, protocol or address is unknown", R"(
+At each baud rate, the common ones first (9600, 115200, 4800, 19200, 38400, 2400), listens
+for output the module sends by itself, then asks for the declination at the addresses
+0-238 (68 protocol; a text-protocol module is found only by listening). Sends nothing but
+that query. Prints baud=B parity=P protocol=68|nmea address=N mode=answer|auto (no address
+in the text protocol); status 1 when nothing answers. Takes up to 85 s; --quick up to 8 s;
+--parity up to 4 min 15 s. Without --parity only the parity given before the command is
+used (orvane-cli --parity E scan). Parities are untested on a pseudo-terminal, which has
+none. --baud, --addr, --protocol and --timeout do not apply.
+With --json: {"baud":38400,"parity":"N","protocol":"68","address":117,"mode":"answer"}
+("address":null in the text protocol).)",
+       {{"--quick", nullptr, "only 9600, 115200, 4800 and 19200 baud and the addresses 0 and 1"},
+        {"--parity", nullptr, "also try parities E and O, after N"},
+        {"--reply-wait", "MS",
+         "what a module may take to begin its reply beyond the bytes' time on the line "
+         "(default 30)"}}},
       {"test", "PLAN.json", "production line: run a test plan on one unit", R"(
 Runs the plan's steps on one connection (probe, Sets with read-back, readings against
 limits, output rate, sampling calibration) and writes one JSON record (FILE, default
