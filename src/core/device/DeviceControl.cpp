@@ -163,6 +163,7 @@ void CDeviceControl::ClosePort() {
 
 void CDeviceControl::StartProbe(ProbeQuery query) {
   receive_.foreignFrameCount = 0;
+  probeReadings_ = 0;
   if (query == ProbeQuery::Declination && Is68()) codec_.SendCommand68(kCmdQueryDeclination);
   if (query == ProbeQuery::Angles) codec_.SendCommand68(kCmdQueryAngles);
   StartTimer(TIMER_PROBE, kProbePeriodMs, &CDeviceControl::OnProbeTimer);
@@ -176,7 +177,8 @@ void CDeviceControl::OnProbeTimer() {
   StopTimer(TIMER_PROBE);
   ProbeResult result;
   result.address = exchange_.deviceAddress.load();
-  if (receive_.goodFrameCount != 0) {
+  // Sentences of the text protocol count no frames: their readings tell the same.
+  if (receive_.goodFrameCount != 0 || (!Is68() && probeReadings_ > 0)) {
     // Angle frames arrived unasked: the module sends by itself, with our address.
     result.finding = ProbeResult::Finding::AutoOutput;
     device_.outputMode = OutputMode::Auto;
@@ -422,6 +424,9 @@ void CDeviceControl::SampleCountReceived(const std::string& text) {
 
 void CDeviceControl::InstallModeReported(int entry) { events_.InstallModeReported(entry); }
 
-void CDeviceControl::ReadingAccepted() { events_.ReadingAccepted(); }
+void CDeviceControl::ReadingAccepted() {
+  if (IsProbing()) ++probeReadings_;
+  events_.ReadingAccepted();
+}
 
 }  // namespace orvane

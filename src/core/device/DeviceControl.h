@@ -134,6 +134,7 @@ class CDeviceControl final : private CReceiveEvents {
   std::uint8_t pendingCommandByte_ = 0;    // its 68 command byte; 0 when sent as text
   bool pendingFollowUp_ = false;           // a text setting that "#F33.6=1" follows
   int waitingSeconds_ = 0;
+  int probeReadings_ = 0;  // readings accepted since the probe began
   std::deque<Ms> followUpsDue_;
   int reopenRateAfterFollowUp_ = 0;        // a text baud change waits for its follow-up
 };

@@ -36,6 +36,14 @@ TEST(CliDevice, ProbeTellsAnswerAndAutoOutputApart) {
     EXPECT_EQ(r.out, "mode=auto address=0\n");
   }
   {
+    // Sentences of the text protocol count as output sent unasked too.
+    CliHarness sim("VNX450_455", {"--protocol", "nmea", "--frequency", "3"});
+    ASSERT_TRUE(sim.Ready());
+    const CliResult r = sim.Run("VNX450_455", {"--protocol", "nmea", "probe"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "mode=auto address=0\n");
+  }
+  {
     // Streaming at an address nobody told the tool: the probe learns it.
     CliHarness sim("TRX110", {"--address", "5", "--frequency", "3"});
     ASSERT_TRUE(sim.Ready());
