@@ -23,6 +23,9 @@ constexpr int kIdleWakesBeforePause = 3;
 constexpr int kIdlePauseMs = 10;
 // How often the end of a transmission is checked.
 constexpr int kOutputPollMs = 2;
+// After a write, bytes are read as they come for this long: the module's reply is not kept
+// waiting in the driver.
+constexpr auto kReplyTime = std::chrono::milliseconds(100);
 
 // Twice the time the bytes take on the line, plus a margin: the longest a write waits.
 Clock::duration TransmitBound(std::size_t count, int baudRate) {
@@ -38,8 +41,23 @@ void CSerialPort::ReaderLoop() {
     if (handle_.load() >= 0) Purge(handle_.load(), true, true);
   }
   int idleWakes = 0;
+  // While bytes keep coming the reader sleeps before each read, on shutdown and write only,
+  // so that they gather in the driver and cross to the UI thread as one chunk: one wake-up
+  // of each thread per gather time instead of one per frame. A byte on a quiet line, and
+  // anything that follows a write (a reply), is read at once.
+  bool gathering = false;
+  Clock::time_point lastRead;
+  Clock::time_point repliesUntil;
   for (;;) {
-    const WaitOutcome wake = WaitForEvents(*shutdownEvent_, *writeEvent_, handle_.load());
+    const bool gather = gathering && gatherMs_.load() > 0 && Clock::now() >= repliesUntil;
+    int timeoutMs = -1;
+    if (gather) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+          lastRead + std::chrono::milliseconds(gatherMs_.load()) - Clock::now());
+      timeoutMs = static_cast<int>(std::max<long long>(left.count(), 0));
+    }
+    const WaitOutcome wake =
+        WaitForEvents(*shutdownEvent_, *writeEvent_, gather ? kEmptyHandle : handle_.load(), timeoutMs);
     ++wakeCount_;
     switch (wake.kind) {
       case WaitOutcome::Kind::Shutdown: {
@@ -50,11 +68,25 @@ void CSerialPort::ReaderLoop() {
       }
       case WaitOutcome::Kind::Write:
         WritePending();
+        repliesUntil = Clock::now() + kReplyTime;
         break;
-      case WaitOutcome::Kind::Port:
-        idleWakes = DrainInput(wake) > 0 ? 0 : idleWakes + 1;
+      case WaitOutcome::Kind::TimeUp: {
+        // Whatever gathered, in one read; nothing means the line went quiet.
+        WaitOutcome gathered;
+        gathered.kind = WaitOutcome::Kind::Port;
+        gathered.readable = true;
+        lastRead = Clock::now();
+        gathering = DrainInput(gathered, false) > 0;
+        break;
+      }
+      case WaitOutcome::Kind::Port: {
+        lastRead = Clock::now();
+        const std::size_t got = DrainInput(wake, true);
+        idleWakes = got > 0 ? 0 : idleWakes + 1;
+        gathering = got > 0;
         if (idleWakes > kIdleWakesBeforePause) WaitForShutdown(*shutdownEvent_, kIdlePauseMs);
         break;
+      }
       case WaitOutcome::Kind::Failed:
         Prompt(std::string(kReceiveErrorText), kReceiveErrorCaption);
         WaitForShutdown(*shutdownEvent_, kIdlePauseMs);
@@ -63,10 +95,10 @@ void CSerialPort::ReaderLoop() {
   }
 }
 
-std::size_t CSerialPort::DrainInput(const WaitOutcome& wake) {
+std::size_t CSerialPort::DrainInput(const WaitOutcome& wake, bool untilEmpty) {
   std::size_t delivered = 0;
   bool firstRound = true;
-  while (!shutdownEvent_->IsSignalled()) {
+  while ((firstRound || untilEmpty) && !shutdownEvent_->IsSignalled()) {
     std::unique_ptr<std::uint8_t[]> chunk;
     long got = 0;
     int error = 0;
