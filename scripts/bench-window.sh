@@ -158,7 +158,7 @@ measure() {
   sleep "$warmup"
   stats sample "$tool" $xpid >"$work/before.json"
   if [ -n "$perf_out" ]; then
-    perf record -g -F 999 -p "$tool" -o "$perf_out" -- sleep "$seconds" >/dev/null 2>&1
+    perf record --call-graph dwarf,16384 -F 499 -p "$tool" -o "$perf_out" -- sleep "$seconds" >/dev/null 2>&1
   else
     sleep "$seconds"
   fi

@@ -224,7 +224,9 @@ C3DModel::~C3DModel() = default;
 
 void C3DModel::Tick() {
   ++ticks_;
-  angles_ = scene::RotationFor(state_.deviceModel.load(), state_.attitudeReading);
+  const scene::Angles angles = scene::RotationFor(state_.deviceModel.load(), state_.attitudeReading);
+  if (angles == angles_) return;  // the frame shown is still right: nothing to draw
+  angles_ = angles;
   stale_ = true;
   update();
 }

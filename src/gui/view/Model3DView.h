@@ -85,7 +85,8 @@ class C3DModel final : public CPageWindow {
            const std::string& modelFile = kModelFile);
   ~C3DModel() override;
 
-  /// What a timer tick does: take the newest reading's angles and ask for a frame.
+  /// What a timer tick does: take the newest reading's angles and, when they differ from the
+  /// frame's, ask for a new frame.
   void Tick();
 
   /// The rotations of the last tick.
