@@ -8,7 +8,8 @@
 # resident memory, and the frames the module sent against the rows recorded.
 #
 # Usage: scripts/bench-window.sh [options] [CASE...]
-#   CASE      window800 (default), window100, cli800, idle (port open, no data)
+#   CASE      window800 (default), window100, cli800, idle (port open, a module that never
+#             sends: no data)
 #   --runs N        runs of each case (default 3)
 #   --seconds S     measured time (default 20)
 #   --warmup W      seconds streamed before measuring (default 5)
@@ -35,7 +36,7 @@ while (($#)); do
     --perf) perf_out=$(realpath -m "$2"); shift 2 ;;
     --shot) shot=$(realpath -m "$2"); shift 2 ;;
     --build) build=$2; shift 2 ;;
-    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     window800|window100|cli800|idle) cases+=("$1"); shift ;;
     *) echo "bench-window.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
@@ -78,7 +79,7 @@ trap cleanup EXIT
 # A portable runtime root of its own (settings, port link, recordings), inside the build
 # folder so the programs can be hard links.
 make_root() {
-  work=$(mktemp -d "$here/$out_dir/run-XXXXXX")
+  work=$(mktemp -d "$(realpath "$out_dir")/run-XXXXXX")
   root=$work/root
   mkdir -p "$root/bin" "$root/config/ports" "$root/data" "$root/picture"
   for program in orvane orvane-sim orvane-cli; do
@@ -100,10 +101,10 @@ start_xvfb() {
   export DISPLAY=:$number
 }
 
-# start_sim RATE: the module registered as COM3; RATE 0 answers only. Its traffic log
-# gives the frames it sent.
+# start_sim RATE: the module registered as COM3, streaming at RATE frames/s; "silent"
+# never sends. Its traffic log gives the frames it sent.
 start_sim() {
-  local rate=(); [ "$1" = 0 ] || rate=(--rate "$1")
+  local rate=(--rate "$1"); [ "$1" != silent ] || rate=(--silent)
   "$root/bin/orvane-sim" --root "$root" --com 3 "${rate[@]}" --verbose \
     >"$work/sim.out" 2>"$work/sim.log" &
   sim=$!
@@ -158,7 +159,7 @@ measure() {
   sleep "$warmup"
   stats sample "$tool" $xpid >"$work/before.json"
   if [ -n "$perf_out" ]; then
-    perf record --call-graph dwarf,16384 -F 499 -p "$tool" -o "$perf_out" -- sleep "$seconds" >/dev/null 2>&1
+    perf record --call-graph dwarf,16384 -F "${BENCH_PERF_FREQ:-499}" -p "$tool" -o "$perf_out" -- sleep "$seconds" >/dev/null 2>&1
   else
     sleep "$seconds"
   fi
@@ -180,7 +181,7 @@ run_case() {
   case $name in
     window800) start_xvfb; start_sim 800; start_window 1 ;;
     window100) start_xvfb; start_sim 100; start_window 1 ;;
-    idle)      start_xvfb; start_sim 0;   start_window 0 ;;
+    idle)      start_xvfb; start_sim silent; start_window 0 ;;
     cli800)    start_sim 800; start_cli ;;
   esac
   measure "$name" "$run"

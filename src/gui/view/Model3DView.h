@@ -66,6 +66,7 @@ class CModelRenderer {
   std::unique_ptr<QOffscreenSurface> surface_;
   std::unique_ptr<QOpenGLContext> context_;
   std::unique_ptr<QOpenGLFramebufferObject> framebuffer_;
+  std::unique_ptr<QOpenGLFramebufferObject> resolved_;  // single-sample copy for read-back
   scene::TextureTable textures_{};
   int samples_;
   bool sceneSetUp_ = false;
