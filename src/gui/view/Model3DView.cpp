@@ -229,6 +229,11 @@ C3DModel::C3DModel(AppState& state, CEventLoop& loop, QWidget* parent, const std
   setAttribute(Qt::WA_OpaquePaintEvent);
 
   Host().SetTimerHandler([this](int) { Tick(); });
+  StartTicking();
+}
+
+void C3DModel::StartTicking() {
+  resting_ = false;
   Host().StartTimer(TIMER_REDRAW, kRedrawPeriodMs);
 }
 
@@ -237,7 +242,12 @@ C3DModel::~C3DModel() = default;
 void C3DModel::Tick() {
   ++ticks_;
   const scene::Angles angles = scene::RotationFor(state_.deviceModel.load(), state_.attitudeReading);
-  if (angles == angles_) return;  // the frame shown is still right: nothing to draw
+  const bool moved = angles != angles_;
+  if (moved == resting_ && Host().IsTimerRunning(TIMER_REDRAW)) {
+    resting_ = !moved;
+    Host().StartTimer(TIMER_REDRAW, moved ? kRedrawPeriodMs : kRestPeriodMs);
+  }
+  if (!moved) return;  // the frame shown is still right: nothing to draw
   angles_ = angles;
   stale_ = true;
   update();
