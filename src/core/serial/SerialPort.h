@@ -82,7 +82,7 @@ class CSerialPort {
 
   /// How long the reader lets bytes gather in the driver before it reads them while the line
   /// is busy (the longest a streamed byte waits); 0 reads every byte as it comes.
-  static constexpr int kDefaultGatherMs = 10;
+  static constexpr int kDefaultGatherMs = 20;
   void SetGatherTime(std::chrono::milliseconds time) { gatherMs_ = static_cast<int>(time.count()); }
 
   /// True while a device is held (not after Close or a fatal I/O error).

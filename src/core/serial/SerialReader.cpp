@@ -41,23 +41,25 @@ void CSerialPort::ReaderLoop() {
     if (handle_.load() >= 0) Purge(handle_.load(), true, true);
   }
   int idleWakes = 0;
-  // While bytes keep coming the reader sleeps before each read, on shutdown and write only,
-  // so that they gather in the driver and cross to the UI thread as one chunk: one wake-up
-  // of each thread per gather time instead of one per frame. A byte on a quiet line, and
-  // anything that follows a write (a reply), is read at once.
+  // While bytes keep coming the reader reads at most once per gather time and sleeps in
+  // between on shutdown and write only, so that the bytes gather in the driver and cross to
+  // the UI thread as one chunk: a wake-up of each thread per gather time instead of one per
+  // frame. Bytes on a quiet line (none read for a gather time), and anything within the
+  // reply time of a write, are read as they come.
   bool gathering = false;
   Clock::time_point lastRead;
   Clock::time_point repliesUntil;
   for (;;) {
-    const bool gather = gathering && gatherMs_.load() > 0 && Clock::now() >= repliesUntil;
+    const auto gatherTime = std::chrono::milliseconds(gatherMs_.load());
+    const Clock::time_point now = Clock::now();
+    const bool busy = gatherTime.count() > 0 && now >= repliesUntil;
     int timeoutMs = -1;
-    if (gather) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-          lastRead + std::chrono::milliseconds(gatherMs_.load()) - Clock::now());
+    if (gathering && busy) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(lastRead + gatherTime - now);
       timeoutMs = static_cast<int>(std::max<long long>(left.count(), 0));
     }
-    const WaitOutcome wake =
-        WaitForEvents(*shutdownEvent_, *writeEvent_, gather ? kEmptyHandle : handle_.load(), timeoutMs);
+    const WaitOutcome wake = WaitForEvents(*shutdownEvent_, *writeEvent_,
+                                           timeoutMs >= 0 ? kEmptyHandle : handle_.load(), timeoutMs);
     ++wakeCount_;
     switch (wake.kind) {
       case WaitOutcome::Kind::Shutdown: {
@@ -71,7 +73,7 @@ void CSerialPort::ReaderLoop() {
         repliesUntil = Clock::now() + kReplyTime;
         break;
       case WaitOutcome::Kind::TimeUp: {
-        // Whatever gathered, in one read; nothing means the line went quiet.
+        // What gathered, in one read; nothing means the line went quiet.
         WaitOutcome gathered;
         gathered.kind = WaitOutcome::Kind::Port;
         gathered.readable = true;
@@ -80,10 +82,15 @@ void CSerialPort::ReaderLoop() {
         break;
       }
       case WaitOutcome::Kind::Port: {
-        lastRead = Clock::now();
+        const Clock::time_point arrived = Clock::now();
+        if (busy && wake.readable && !wake.hungUp && arrived - lastRead < gatherTime) {
+          gathering = true;  // more bytes soon after a read: they wait for the gather time
+          break;
+        }
+        lastRead = arrived;
+        gathering = false;
         const std::size_t got = DrainInput(wake, true);
         idleWakes = got > 0 ? 0 : idleWakes + 1;
-        gathering = got > 0;
         if (idleWakes > kIdleWakesBeforePause) WaitForShutdown(*shutdownEvent_, kIdlePauseMs);
         break;
       }
