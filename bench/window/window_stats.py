@@ -135,10 +135,11 @@ def recorded_rows(paths):
     rows = []
     for path in sorted(paths, key=os.path.getmtime):  # a roll-over's successor is newer
         with open(path, encoding="latin-1") as f:
-            next(f, None)  # header
             for line in f:
                 fields = line.strip().split(",")
-                if len(fields) >= 3:
+                # The header opens a run's first file only; a roll-over's successor goes on
+                # with rows.
+                if len(fields) >= 3 and not fields[0].startswith("Roll("):
                     rows.append(tuple(sorted(fields[:3])))
     return rows
 
