@@ -3,6 +3,7 @@
 #   scripts/setup.sh demo     build the tool and run it on this desktop (scripts/demo.sh)
 #   scripts/setup.sh test     build and run every test (scripts/test.sh)
 #   scripts/setup.sh package  build the Debian package (scripts/package.sh)
+#   scripts/setup.sh bench    measure the whole tool (scripts/bench-window.sh) and profile it
 #   scripts/setup.sh system-check   run the package in a fresh Debian 12 root
 #                                   (scripts/check-package-debootstrap.sh)
 # Several steps may be named at once. Idempotent: packages already present are not fetched
@@ -36,6 +37,9 @@ tests=(
 )
 # The package: manual pages, dependencies from the binaries, the archive and its checks.
 package=(help2man debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream)
+# The whole-tool benchmark: the window under Xvfb driven by clicks, figures read from /proc
+# by a small script, profiles taken with perf.
+bench=(xvfb xdotool imagemagick python3 linux-perf)
 # A clean Debian 12 root to install the package into.
 system_check=(debootstrap)
 
@@ -46,8 +50,9 @@ for step in "$@"; do
     demo) wanted+=("${build[@]}") ;;
     test) wanted+=("${build[@]}" "${tests[@]}"); comma_locale=true ;;
     package) wanted+=("${build[@]}" "${package[@]}") ;;
+    bench) wanted+=("${build[@]}" "${bench[@]}") ;;
     system-check) wanted+=("${system_check[@]}") ;;
-    *) echo "setup.sh: unknown step '$step' (demo, test, package, system-check)" >&2; exit 2 ;;
+    *) echo "setup.sh: unknown step '$step' (demo, test, package, bench, system-check)" >&2; exit 2 ;;
   esac
 done
 

@@ -15,6 +15,7 @@
 
 #include "core/runtime/Clock.h"
 #include "core/serial/SerialPort.h"
+#include "core/settings/AppPaths.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Language.h"
 #include "gui/app/OrvaneDlg.h"
@@ -34,6 +35,8 @@ struct Window {
   CUiThread ui{loop};
   CSerialPort port{ui, state.protocolKind};
   CIniFile settings;
+  // The build's runtime root: the skin and the 3D model the window shows.
+  AppPaths paths = AppPaths::Portable(ORVANE_RUNTIME_ROOT);
   std::unique_ptr<CStringTable> strings;
   std::unique_ptr<COrvaneDlg> dialog;
 
@@ -41,7 +44,7 @@ struct Window {
     ApplyLanguage(language, state);
     strings = std::make_unique<CStringTable>(language);
     dialog = std::make_unique<COrvaneDlg>(
-        COrvaneDlg::Services{state, loop, ui, clock, port, settings, *strings});
+        COrvaneDlg::Services{state, loop, ui, clock, port, settings, *strings, paths});
     dialog->show();
     QElapsedTimer waited;
     waited.start();

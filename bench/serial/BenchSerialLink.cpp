@@ -1,8 +1,9 @@
-// The serial link over a pseudo-terminal: how long a frame takes from the module's side to
+// The serial link over a pseudo-terminal: how long a reply takes from the module's side to
 // the UI thread, and what the reader thread costs while the module streams at the full
 // byte rate of 115200 baud, and once the device has hung up.
 
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <pthread.h>
 #include <time.h>
 #include <unistd.h>
@@ -106,14 +107,28 @@ double Percentile(std::vector<double> values, double p) {
   return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
-// One angle frame written on the module's side; timed until its last byte is handed to the
+// The angle query goes out through the engine; once it has reached the module's side, the
+// reply (one angle frame) is written there and timed until its last byte is handed to the
 // UI thread's handler.
 void BM_FrameLatency(benchmark::State& state) {
   Link link;
+  const std::string query = sim::Frame68(0, 0x04);
   const std::string frame =
       sim::Frame68(0, 0x84, sim::BcdAngle(10) + sim::BcdAngle(20) + sim::BcdAngle(30));
   std::vector<double> micros;
+  std::string got(64, '\0');
   for (auto _ : state) {
+    link.port->RequestWrite(reinterpret_cast<const std::uint8_t*>(query.data()), query.size());
+    std::size_t arrived = 0;
+    while (arrived < query.size()) {
+      pollfd module{link.terminal->Master(), POLLIN, 0};
+      if (poll(&module, 1, 5000) <= 0) {
+        state.SkipWithError("the query did not arrive");
+        return;
+      }
+      const ssize_t n = read(link.terminal->Master(), got.data(), got.size());
+      if (n > 0) arrived += static_cast<std::size_t>(n);
+    }
     const std::uint64_t target = link.received + frame.size();
     const auto sent = SteadyClock::now();
     if (write(link.terminal->Master(), frame.data(), frame.size()) !=

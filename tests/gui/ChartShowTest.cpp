@@ -315,6 +315,12 @@ class ChartShowTest : public QObject {
     p.state.chartHistory.PushSample(7, 8, 9);
     p.page->StartRefresh();
     QTRY_COMPARE_WITH_TIMEOUT(p.Legend(), QStringList({"R:7.00°", "P:8.00°", "Y:9.00°"}), 10000);
+    // Without a new reading a tick leaves the chart alone (a mark shows whether it redid it).
+    p.page->Chart()->SetSeriesName(p.page->SeriesId(ChartSeries::Roll), QStringLiteral("mark"));
+    QTest::qWait(3 * CChartShow::kRefreshPeriodMs);
+    QCOMPARE(p.Legend().value(0), QStringLiteral("mark"));
+    p.state.chartHistory.PushSample(-1, 2, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(p.Legend(), QStringList({"R:-1.00°", "P:2.00°", "Y:3.00°"}), 10000);
     p.page->StopRefresh();
     QVERIFY(!p.page->IsRefreshing());
   }

@@ -327,13 +327,26 @@ class Model3DViewTest : public QObject {
     QVERIFY(view->Host().IsTimerRunning(C3DModel::TIMER_REDRAW));
     QTRY_COMPARE_WITH_TIMEOUT(view->Angles().y, -45.0, 5000);
     int frames = view->FrameCount();
+    for (double yaw : {46.0, 47.0, 48.0}) {
+      h.state.attitudeReading = {0, 0, yaw};
+      QTRY_COMPARE_WITH_TIMEOUT(view->Angles().y, -yaw, 5000);
+    }
     QTRY_VERIFY_WITH_TIMEOUT(view->FrameCount() >= frames + 3, 5000);
+    // A module at rest: the ticks go on, but nothing is drawn again.
+    QTest::qWait(200);
+    int ticks = view->TickCount();
+    frames = view->FrameCount();
+    QTest::qWait(500);
+    QVERIFY(view->TickCount() > ticks);
+    QCOMPARE(view->FrameCount(), frames);
+    h.state.attitudeReading = {0, 0, 45};
+    QTRY_COMPARE_WITH_TIMEOUT(view->Angles().y, -45.0, 5000);
 
     QApplication::setActiveWindow(nullptr);  // ActivationChange, WindowDeactivate
     QVERIFY(!h.dialog->isActiveWindow());
     QVERIFY(!view->Host().IsTimerRunning(C3DModel::TIMER_REDRAW));
     QTest::qWait(200);  // repaints the deactivation itself causes
-    const int ticks = view->TickCount();
+    ticks = view->TickCount();
     frames = view->FrameCount();
     h.state.attitudeReading = {0, 0, 120};
     QTest::qWait(1000);
@@ -347,8 +360,7 @@ class Model3DViewTest : public QObject {
 
     QApplication::setActiveWindow(h.dialog.get());
     QTRY_COMPARE_WITH_TIMEOUT(view->Angles().y, -120.0, 5000);
-    frames = view->FrameCount();
-    QTRY_VERIFY_WITH_TIMEOUT(view->FrameCount() >= frames + 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->FrameCount() > frames, 5000);
   }
 };
 

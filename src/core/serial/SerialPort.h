@@ -80,6 +80,11 @@ class CSerialPort {
   /// reader has not taken yet is replaced. Ignored while no port was opened. UI thread.
   void RequestWrite(const std::uint8_t* bytes, std::size_t count);
 
+  /// How long the reader lets bytes gather in the driver before it reads them while the line
+  /// is busy (the longest a streamed byte waits); 0 reads every byte as it comes.
+  static constexpr int kDefaultGatherMs = 20;
+  void SetGatherTime(std::chrono::milliseconds time) { gatherMs_ = static_cast<int>(time.count()); }
+
   /// True while a device is held (not after Close or a fatal I/O error).
   bool IsOpen() const { return handle_.load() >= 0; }
   int PortNumber() const { return portNumber_; }
@@ -97,8 +102,9 @@ class CSerialPort {
 
  private:
   void ReaderLoop();
-  /// Reads and delivers until the input queue is empty; returns the bytes delivered.
-  std::size_t DrainInput(const serialdev::WaitOutcome& wake);
+  /// Reads and delivers what the input queue holds, again and again until it is empty
+  /// when `untilEmpty`; returns the bytes delivered.
+  std::size_t DrainInput(const serialdev::WaitOutcome& wake, bool untilEmpty);
   void WritePending();
   /// Waits until the written bytes have left the device, until `deadline` or shutdown.
   void WaitForOutputSent(int handle, std::chrono::steady_clock::time_point deadline);
@@ -139,6 +145,7 @@ class CSerialPort {
   std::set<std::string> shownPrompts_;  // texts of boxes being shown
 
   OpenFailure lastFailure_;
+  std::atomic<int> gatherMs_{kDefaultGatherMs};
   std::atomic<std::uint64_t> wakeCount_{0};
   std::atomic<std::uint64_t> bytesRead_{0};
 };

@@ -23,6 +23,9 @@ constexpr int kIdleWakesBeforePause = 3;
 constexpr int kIdlePauseMs = 10;
 // How often the end of a transmission is checked.
 constexpr int kOutputPollMs = 2;
+// After a write, bytes are read as they come for this long: the module's reply is not kept
+// waiting in the driver.
+constexpr auto kReplyTime = std::chrono::milliseconds(100);
 
 // Twice the time the bytes take on the line, plus a margin: the longest a write waits.
 Clock::duration TransmitBound(std::size_t count, int baudRate) {
@@ -38,8 +41,25 @@ void CSerialPort::ReaderLoop() {
     if (handle_.load() >= 0) Purge(handle_.load(), true, true);
   }
   int idleWakes = 0;
+  // While bytes keep coming the reader reads at most once per gather time and sleeps in
+  // between on shutdown and write only, so that the bytes gather in the driver and cross to
+  // the UI thread as one chunk: a wake-up of each thread per gather time instead of one per
+  // frame. Bytes on a quiet line (none read for a gather time), and anything within the
+  // reply time of a write, are read as they come.
+  bool gathering = false;
+  Clock::time_point lastRead;
+  Clock::time_point repliesUntil;
   for (;;) {
-    const WaitOutcome wake = WaitForEvents(*shutdownEvent_, *writeEvent_, handle_.load());
+    const auto gatherTime = std::chrono::milliseconds(gatherMs_.load());
+    const Clock::time_point now = Clock::now();
+    const bool busy = gatherTime.count() > 0 && now >= repliesUntil;
+    int timeoutMs = -1;
+    if (gathering && busy) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(lastRead + gatherTime - now);
+      timeoutMs = static_cast<int>(std::max<long long>(left.count(), 0));
+    }
+    const WaitOutcome wake = WaitForEvents(*shutdownEvent_, *writeEvent_,
+                                           timeoutMs >= 0 ? kEmptyHandle : handle_.load(), timeoutMs);
     ++wakeCount_;
     switch (wake.kind) {
       case WaitOutcome::Kind::Shutdown: {
@@ -50,11 +70,30 @@ void CSerialPort::ReaderLoop() {
       }
       case WaitOutcome::Kind::Write:
         WritePending();
+        repliesUntil = Clock::now() + kReplyTime;
         break;
-      case WaitOutcome::Kind::Port:
-        idleWakes = DrainInput(wake) > 0 ? 0 : idleWakes + 1;
+      case WaitOutcome::Kind::TimeUp: {
+        // What gathered, in one read; nothing means the line went quiet.
+        WaitOutcome gathered;
+        gathered.kind = WaitOutcome::Kind::Port;
+        gathered.readable = true;
+        lastRead = Clock::now();
+        gathering = DrainInput(gathered, false) > 0;
+        break;
+      }
+      case WaitOutcome::Kind::Port: {
+        const Clock::time_point arrived = Clock::now();
+        if (busy && wake.readable && !wake.hungUp && arrived - lastRead < gatherTime) {
+          gathering = true;  // more bytes soon after a read: they wait for the gather time
+          break;
+        }
+        lastRead = arrived;
+        gathering = false;
+        const std::size_t got = DrainInput(wake, true);
+        idleWakes = got > 0 ? 0 : idleWakes + 1;
         if (idleWakes > kIdleWakesBeforePause) WaitForShutdown(*shutdownEvent_, kIdlePauseMs);
         break;
+      }
       case WaitOutcome::Kind::Failed:
         Prompt(std::string(kReceiveErrorText), kReceiveErrorCaption);
         WaitForShutdown(*shutdownEvent_, kIdlePauseMs);
@@ -63,10 +102,10 @@ void CSerialPort::ReaderLoop() {
   }
 }
 
-std::size_t CSerialPort::DrainInput(const WaitOutcome& wake) {
+std::size_t CSerialPort::DrainInput(const WaitOutcome& wake, bool untilEmpty) {
   std::size_t delivered = 0;
   bool firstRound = true;
-  while (!shutdownEvent_->IsSignalled()) {
+  while ((firstRound || untilEmpty) && !shutdownEvent_->IsSignalled()) {
     std::unique_ptr<std::uint8_t[]> chunk;
     long got = 0;
     int error = 0;

@@ -27,16 +27,18 @@ class CWakeEvent {
 };
 
 struct WaitOutcome {
-  enum class Kind { Shutdown, Write, Port, Failed };
+  enum class Kind { Shutdown, Write, Port, TimeUp, Failed };
   Kind kind = Kind::Failed;
   int error = 0;          // with Failed: the system error code
   bool readable = false;  // with Port: input is waiting
   bool hungUp = false;    // with Port: the device reported hang-up or an error
 };
 
-/// Sleeps without time limit until one of shutdown, write or the port (when `portHandle`
-/// is >= 0) is ready; the first in that order wins. Interrupted waits are resumed.
-WaitOutcome WaitForEvents(const CWakeEvent& shutdown, const CWakeEvent& write, int portHandle);
+/// Sleeps until one of shutdown, write or the port (when `portHandle` is >= 0) is ready;
+/// the first in that order wins. Without time limit when `timeoutMs` is negative, else
+/// TimeUp after that long. Interrupted waits are resumed.
+WaitOutcome WaitForEvents(const CWakeEvent& shutdown, const CWakeEvent& write, int portHandle,
+                          int timeoutMs = -1);
 
 /// Sleeps until shutdown is signalled (true) or `timeoutMs` passed (false).
 bool WaitForShutdown(const CWakeEvent& shutdown, int timeoutMs);

@@ -38,18 +38,23 @@ bool CWakeEvent::IsSignalled() const {
   return n > 0 && (p.revents & POLLIN);
 }
 
-WaitOutcome WaitForEvents(const CWakeEvent& shutdown, const CWakeEvent& write, int portHandle) {
+WaitOutcome WaitForEvents(const CWakeEvent& shutdown, const CWakeEvent& write, int portHandle,
+                          int timeoutMs) {
   // A negative descriptor is skipped by poll: a parked reader waits on the two events only.
   pollfd set[3] = {{shutdown.Handle(), POLLIN, 0},
                    {write.Handle(), POLLIN, 0},
                    {portHandle < 0 ? -1 : portHandle, POLLIN, 0}};
   WaitOutcome outcome;
-  while (poll(set, 3, -1) < 0) {
+  int ready;
+  // A resumed wait starts its time limit again: at worst a little longer, never shorter.
+  while ((ready = poll(set, 3, timeoutMs)) < 0) {
     if (errno == EINTR) continue;
     outcome.error = errno;
     return outcome;
   }
-  if (set[0].revents) {
+  if (ready == 0) {
+    outcome.kind = WaitOutcome::Kind::TimeUp;
+  } else if (set[0].revents) {
     outcome.kind = WaitOutcome::Kind::Shutdown;
   } else if (set[1].revents) {
     outcome.kind = WaitOutcome::Kind::Write;

@@ -12,6 +12,7 @@ void ChartHistory::PushSample(double roll, double pitch, double yaw) {
   roll_[w_ + kWindow] = roll;
   pitch_[w_ + kWindow] = pitch;
   yaw_[w_ + kWindow] = yaw;
+  ++pushes_;
   if (++w_ == kWindow) {
     // Slide the newest 300 back to the start; the window stays contiguous.
     for (auto* a : {&roll_, &pitch_, &yaw_})

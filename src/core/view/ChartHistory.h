@@ -29,6 +29,9 @@ class ChartHistory {
   /// Abscissae 0.0 … 99.0 for the drawn samples.
   const double* Abscissa() const { return abscissa_.data(); }
 
+  /// Readings appended so far: what changed since a refresh shows in this number.
+  std::size_t PushCount() const { return pushes_; }
+
   double NewestRoll() const { return roll_[w_ + 299]; }
   double NewestPitch() const { return pitch_[w_ + 299]; }
   double NewestYaw() const { return yaw_[w_ + 299]; }
@@ -39,6 +42,7 @@ class ChartHistory {
   std::array<double, kCapacity> pitch_{};
   std::array<double, kCapacity> yaw_{};
   std::size_t w_ = 0;  // shared write offset, 0 … 299
+  std::size_t pushes_ = 0;
 };
 
 /// Which chart items are shown; read by the toolbar's tooltips.

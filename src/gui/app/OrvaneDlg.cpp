@@ -42,8 +42,6 @@ using namespace mainwnd;
 
 namespace {
 
-constexpr int kView3DTimer = 0;
-constexpr int kView3DPeriodMs = 100;
 constexpr int kTooltipWidthPx = 159;
 
 // Page sizes of their templates, in dialog units; they are placed by the first layout.
@@ -153,7 +151,7 @@ void COrvaneDlg::CreatePages() {
   for (QWidget* page : std::initializer_list<QWidget*>{chartPage_, standardPage_, vnx660Page_,
                                                         samplingPage_, toolbar_, view3D_})
     page->lower();
-  view3D_->Host().StartTimer(kView3DTimer, kView3DPeriodMs);
+  static_cast<C3DModel*>(view3D_)->StartTicking();
 }
 
 void COrvaneDlg::ConnectControls() {
@@ -390,10 +388,10 @@ void COrvaneDlg::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
   if (event->type() != QEvent::ActivationChange) return;
   if (isActiveWindow()) {
-    if (initialised_) view3D_->Host().StartTimer(kView3DTimer, kView3DPeriodMs);
+    if (initialised_) static_cast<C3DModel*>(view3D_)->StartTicking();
     update();
   } else {
-    view3D_->Host().StopTimer(kView3DTimer);
+    view3D_->Host().StopTimer(C3DModel::TIMER_REDRAW);
   }
 }
 

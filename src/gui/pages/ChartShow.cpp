@@ -57,7 +57,7 @@ CChartShow::CChartShow(AppState& state, Language language, CEventLoop& loop, QWi
         return chart_ = new CChartControl(p);
       });
   resize(size);
-  Host().SetTimerHandler([this](int) { RefreshSeries(); });
+  Host().SetTimerHandler([this](int) { RefreshIfChanged(); });
   SetUpChart();
 }
 
@@ -106,8 +106,13 @@ void CChartShow::SetShown(ChartSeries which, bool shown) {
   (which == ChartSeries::Roll ? v.roll : which == ChartSeries::Pitch ? v.pitch : v.yaw) = shown;
 }
 
+void CChartShow::RefreshIfChanged() {
+  if (state_.chartHistory.PushCount() != refreshedPushes_) RefreshSeries();
+}
+
 void CChartShow::RefreshSeries() {
   const ChartHistory& h = state_.chartHistory;
+  refreshedPushes_ = h.PushCount();
   chart_->SuspendRedraw();
   // The curves are kept and only their points replaced; when one has to be made anew, all
   // are, so the legend keeps the order roll, pitch, yaw.

@@ -45,6 +45,8 @@ class CChartShow final : public CPageWindow {
 
   /// Rebuilds the shown curves and the legend from the history and redraws once.
   void RefreshSeries();
+  /// The refresh timer's tick: RefreshSeries when a reading came since the last one.
+  void RefreshIfChanged();
   /// A toolbar command (32777 … 32782); false for any other id.
   bool OnCommand(int id);
 
@@ -78,6 +80,7 @@ class CChartShow final : public CPageWindow {
   QPointF LegendPos(int width) const;
   /// Measures the row the widest values would make; true when that needs more room than before.
   bool MeasureWidestLegend();
+  std::size_t refreshedPushes_ = 0;  // the history's PushCount at the last refresh
   bool IsShown(ChartSeries which) const;
   void SetShown(ChartSeries which, bool shown);
 

@@ -60,6 +60,8 @@ QWidget* MakeWidget(const ControlTemplate& c, QWidget* parent) {
     case K::MultiEdit: {
       auto* edit = new QPlainTextEdit(parent);
       edit->setReadOnly(true);
+      // Nobody can undo in a box that only shows: each append would otherwise keep a copy.
+      edit->setUndoRedoEnabled(false);
       edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
       edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       return edit;

@@ -46,6 +46,7 @@ CModelRenderer::CModelRenderer() : samples_(DefaultSamples()) {
 CModelRenderer::~CModelRenderer() {
   // The framebuffer's names belong to the context: free them while it is current.
   if (context_ && context_->makeCurrent(surface_.get())) {
+    resolved_.reset();
     framebuffer_.reset();
     context_->doneCurrent();
   }
@@ -168,7 +169,18 @@ void CModelRenderer::RenderScene(const Model3D& model, const scene::Angles& angl
 
 QImage CModelRenderer::ReadFrame() {
   if (!framebuffer_ || !context_->makeCurrent(surface_.get())) return {};
-  return framebuffer_->toImage();
+  if (framebuffer_->format().samples() == 0) return framebuffer_->toImage();
+  // The samples are resolved into a plain framebuffer kept for the next frames, as Qt's
+  // own read-back does with one it makes and frees for every frame.
+  if (!resolved_ || resolved_->size() != framebuffer_->size())
+    resolved_ = std::make_unique<QOpenGLFramebufferObject>(framebuffer_->size(),
+                                                           QOpenGLFramebufferObjectFormat());
+  if (!resolved_->isValid()) {
+    resolved_.reset();
+    return framebuffer_->toImage();
+  }
+  QOpenGLFramebufferObject::blitFramebuffer(resolved_.get(), framebuffer_.get());
+  return resolved_->toImage();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -217,6 +229,11 @@ C3DModel::C3DModel(AppState& state, CEventLoop& loop, QWidget* parent, const std
   setAttribute(Qt::WA_OpaquePaintEvent);
 
   Host().SetTimerHandler([this](int) { Tick(); });
+  StartTicking();
+}
+
+void C3DModel::StartTicking() {
+  resting_ = false;
   Host().StartTimer(TIMER_REDRAW, kRedrawPeriodMs);
 }
 
@@ -224,7 +241,14 @@ C3DModel::~C3DModel() = default;
 
 void C3DModel::Tick() {
   ++ticks_;
-  angles_ = scene::RotationFor(state_.deviceModel.load(), state_.attitudeReading);
+  const scene::Angles angles = scene::RotationFor(state_.deviceModel.load(), state_.attitudeReading);
+  const bool moved = angles != angles_;
+  if (moved == resting_ && Host().IsTimerRunning(TIMER_REDRAW)) {
+    resting_ = !moved;
+    Host().StartTimer(TIMER_REDRAW, moved ? kRedrawPeriodMs : kRestPeriodMs);
+  }
+  if (!moved) return;  // the frame shown is still right: nothing to draw
+  angles_ = angles;
   stale_ = true;
   update();
 }

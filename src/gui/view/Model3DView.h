@@ -66,6 +66,7 @@ class CModelRenderer {
   std::unique_ptr<QOffscreenSurface> surface_;
   std::unique_ptr<QOpenGLContext> context_;
   std::unique_ptr<QOpenGLFramebufferObject> framebuffer_;
+  std::unique_ptr<QOpenGLFramebufferObject> resolved_;  // single-sample copy for read-back
   scene::TextureTable textures_{};
   int samples_;
   bool sceneSetUp_ = false;
@@ -77,6 +78,9 @@ class C3DModel final : public CPageWindow {
   /// The redraw timer (id 0, 100 ms); any id that reaches the view redraws it.
   static constexpr int TIMER_REDRAW = 0;
   static constexpr int kRedrawPeriodMs = 100;
+  /// While the module is at rest the view looks less often (the chart's pace): fewer
+  /// wake-ups for nothing; the first movement takes it back to kRedrawPeriodMs.
+  static constexpr int kRestPeriodMs = 250;
 
   /// Loads the model into `state.model3D` once (from `modelFile`; a missing or broken file
   /// leaves it empty), creates the renderer where this platform has OpenGL and starts the
@@ -85,7 +89,10 @@ class C3DModel final : public CPageWindow {
            const std::string& modelFile = kModelFile);
   ~C3DModel() override;
 
-  /// What a timer tick does: take the newest reading's angles and ask for a frame.
+  /// Starts the redraw timer at kRedrawPeriodMs (the window became active).
+  void StartTicking();
+  /// What a timer tick does: take the newest reading's angles and, when they differ from the
+  /// frame's, ask for a new frame.
   void Tick();
 
   /// The rotations of the last tick.
@@ -125,6 +132,7 @@ class C3DModel final : public CPageWindow {
   std::unique_ptr<CModelRenderer> renderer_;
   QImage frame_;      // the last frame drawn
   bool stale_ = true;  // a tick or a resize since then
+  bool resting_ = false;  // the last tick found the angles unchanged: kRestPeriodMs
   int ticks_ = 0;
   int frames_ = 0;
 };

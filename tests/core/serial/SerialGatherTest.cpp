@@ -1,0 +1,52 @@
+// The reader lets a stream gather in the driver, but never keeps a reply, the first bytes
+// on a quiet line or a shutdown waiting for it.
+
+#include <chrono>
+
+#include "core/serial/SerialLinkFixture.h"
+#include "sim/SimWire.h"
+
+namespace orvane::test {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+TEST_F(SerialLinkTest, AStreamCrossesInFewChunksWhileAReplyAndTheFirstBytesCrossAtOnce) {
+  // A gather time far longer than anything below may take, so that waiting it out shows.
+  constexpr Ms kGather(5000);
+  constexpr Ms kAtOnce(2500);
+  port->SetGatherTime(kGather);
+  sim::SimConfig streaming;
+  streaming.frequencyCode = 1;
+  streaming.autoRateHz = 50;
+  streaming.declination = 3.5;
+  StartModule(streaming);
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
+
+  // The first frame on the quiet line is handed over as it comes.
+  ASSERT_TRUE(WaitFor([&] { return !chunks.empty(); }, kAtOnce));
+  // From then on the line is busy: frames stay in the driver.
+  const std::size_t chunksBefore = chunks.size();
+  const std::size_t bytesBefore = AllReceived().size();
+  WaitFor([] { return false; }, Ms(400));  // about 20 frames
+  EXPECT_LE(chunks.size() - chunksBefore, 1u);
+
+  // A query's reply does not wait for the gather time; the frames gathered meanwhile come
+  // with it or just before it.
+  const std::string reply = sim::Frame68(0, 0x87, sim::BcdDeclination(3.5));
+  Write(sim::Frame68(0, 0x07));
+  ASSERT_TRUE(WaitFor([&] { return AllReceived().find(reply) != std::string::npos; }, kAtOnce));
+  EXPECT_LE(chunks.size() - chunksBefore, 3u);
+  EXPECT_GE(AllReceived().size() - bytesBefore, 10 * 14u);
+  for (const auto& chunk : chunks) EXPECT_EQ(chunk.message, UiMessage::WM_RX_68);
+
+  // Nor does closing wait for it.
+  WaitFor([] { return false; }, Ms(300));  // the reader is gathering again
+  const auto closing = SteadyClock::now();
+  port->Close();
+  EXPECT_LT(SteadyClock::now() - closing, kAtOnce);
+  EXPECT_FALSE(port->ReaderAlive());
+}
+
+}  // namespace
+}  // namespace orvane::test
