@@ -119,7 +119,8 @@ Runs the plan's steps on one connection (probe, Sets with read-back, readings ag
 limits, output rate, sampling calibration) and writes one JSON record (FILE, default
 ID_<time>.json here); with --unit-id also appends to ID.log beside it. Prints
 pass|fail|error, the failed measurements and the record. The plan format:
-docs/test-plans.md. Exit status 4: the unit failed a limit.)",
+docs/test-plans.md. Exit status 4: the unit failed a limit.
+With --json: {"unit":"A17","outcome":"fail","failed":["level/yaw.mean"],"record":"/path"}.)",
        {{"--unit-id", "ID", "the unit's id, in the record and the log's name"},
         {"--report", "FILE", "where the record goes"},
         {"--no-prompt", nullptr,
@@ -143,8 +144,9 @@ the module does not acknowledge).
 Errors: one line on standard error; with --json one object {"error":CODE,"message":TEXT,
 "status":N} on standard error, CODE one of: usage (the command line), bad-value (a value
 out of range or not a number), refused (the model, its page or the protocol cannot take
-it), no-answer, port-failed, record-failed (the recording's folder or file), bad-plan
-(test: the plan cannot be read or is not valid).
+it), no-answer, port-failed, record-failed (the recording's or the test record's folder
+or file), bad-plan (test: the plan cannot be read or is not valid), test-failed (test: the
+unit failed a limit).
 
 Exit status: 0 done, 1 no acknowledgement within the timeout, 2 bad arguments or a value
 the model or module cannot take (nothing is sent), 3 the port could not be opened or
