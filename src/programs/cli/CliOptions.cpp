@@ -14,26 +14,26 @@ namespace orvane::cli {
 
 namespace {
 
-struct CommandOptionSpec {
+struct CommandOptionEntry {
   const char* name;
   const char* valueName;  // nullptr: a flag
   const char* help;
 };
 
-struct CommandSpec {
+struct CommandEntry {
   const char* name;
   const char* words;    // what its words are, for the usage line; nullptr: none
   const char* summary;  // one line in the command list
   const char* details;  // its own help's closing text; may be empty
-  std::vector<CommandOptionSpec> options;
+  std::vector<CommandOptionEntry> options;
 };
 
-const CommandOptionSpec kRate{"--rate", "HZ", "polling rate of answer output (default 10)"};
-const CommandOptionSpec kAuto{"--auto", nullptr,
+const CommandOptionEntry kRate{"--rate", "HZ", "polling rate of answer output (default 10)"};
+const CommandOptionEntry kAuto{"--auto", nullptr,
                               "listen to what the module sends by itself instead of polling"};
 
-const std::vector<CommandSpec>& Commands() {
-  static const std::vector<CommandSpec> kCommands = {
+const std::vector<CommandEntry>& Commands() {
+  static const std::vector<CommandEntry> kCommands = {
       {"ports", nullptr, "one line per port: COM<n> <device>, then its identity", R"(
 Lists every port: COM<n>, its device, and where the machine says so its name under
 /dev/serial/by-id, the USB vendor:product and the adapter's serial number.
@@ -238,20 +238,20 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::map<std::string, std::map<std::string, std::string>> values;
   std::map<std::string, std::map<std::string, bool>> flags;
   std::map<std::string, std::vector<std::string>> words;
-  for (const CommandSpec& spec : Commands()) {
-    CLI::App* command = app.add_subcommand(spec.name, spec.summary);
+  for (const CommandEntry& entry : Commands()) {
+    CLI::App* command = app.add_subcommand(entry.name, entry.summary);
     command->fallthrough();  // the program's options may follow the command
     command->group("Commands");
     command->option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    if (*spec.details) command->footer(spec.details);
-    for (const CommandOptionSpec& option : spec.options) {
+    if (*entry.details) command->footer(entry.details);
+    for (const CommandOptionEntry& option : entry.options) {
       if (option.valueName)
-        command->add_option(option.name, values[spec.name][option.name], option.help)
+        command->add_option(option.name, values[entry.name][option.name], option.help)
             ->type_name(option.valueName);
       else
-        command->add_flag(option.name, flags[spec.name][option.name], option.help);
+        command->add_flag(option.name, flags[entry.name][option.name], option.help);
     }
-    if (spec.words) command->add_option("words", words[spec.name])->type_name(spec.words);
+    if (entry.words) command->add_option("words", words[entry.name])->type_name(entry.words);
   }
 
   try {

@@ -7,7 +7,6 @@
 #include "core/device/RefusalMessage.h"
 #include "core/protocol/ModelTable.h"
 #include "core/protocol/ReceivePaths.h"
-#include "core/protocol/UserInput.h"
 #include "core/serial/BaudRates.h"
 #include "core/serial/PortList.h"
 #include "core/settings/StringTable.h"
@@ -56,9 +55,9 @@ void CCliSession::ReadingAccepted() {
   nlohmann::json reading;
   if (report_.Json()) {
     reading = {{"time", IsoTimestamp(std::chrono::system_clock::now())},
-               {"roll", ParseFiniteNumber(t.roll).value_or(0)},
-               {"pitch", ParseFiniteNumber(t.pitch).value_or(0)},
-               {"yaw", ParseFiniteNumber(t.yaw).value_or(0)}};
+               {"roll", state_.attitudeReading.roll},
+               {"pitch", state_.attitudeReading.pitch},
+               {"yaw", state_.attitudeReading.yaw}};
     if (HasStatusByte(state_.deviceModel) && state_.protocolKind == ProtocolKind::Frame68) {
       const AttitudeStatus& status = state_.attitudeStatus;
       reading["alarm"] = status.alarm;
