@@ -284,16 +284,30 @@ class Model3DViewTest : public QObject {
     QVERIFY(objects[2].count > 200);
   }
 
-  // Where the driver multisamples, the edges blend into the background instead of stepping.
-  void edgesAreSmoothWhereTheDriverMultisamples() {
+  // Where the driver multisamples, the edges of a model at rest blend into the background
+  // instead of stepping; while it turns they step (a quarter of the drawing), and the first
+  // tick that finds it at rest draws it again, smooth.
+  void edgesAreSmoothAtRestWhereTheDriverMultisamples() {
     ViewFixture f(4);
     f.view->resize(320, 240);
     f.view->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
-    const QImage image = f.Frame(5, {0, 0, 30});
+    const QImage turning = f.Frame(5, {0, 0, 30});
+    QVERIFY(f.view->Turning());
     if (f.view->Renderer()->Samples() == 0) QSKIP("this driver gives no multisampled framebuffer");
     int unexplained = 0, white = 0;
-    ObjectsIn(image, &unexplained, &white);
+    ObjectsIn(turning, &unexplained, &white);
+    QCOMPARE(unexplained, 0);
+    // The next tick finds it at rest and has the frame drawn again, once.
+    const int frames = f.view->FrameCount();
+    f.view->Tick();
+    QVERIFY(!f.view->Turning());
+    f.view->repaint();
+    QCOMPARE(f.view->FrameCount(), frames + 1);
+    f.view->Tick();
+    f.view->repaint();
+    QCOMPARE(f.view->FrameCount(), frames + 1);
+    ObjectsIn(f.view->RenderFrame(), &unexplained, &white);
     QVERIFY2(unexplained > 50, qPrintable(QString::number(unexplained)));
   }
 
@@ -332,7 +346,9 @@ class Model3DViewTest : public QObject {
       QTRY_COMPARE_WITH_TIMEOUT(view->Angles().y, -yaw, 5000);
     }
     QTRY_VERIFY_WITH_TIMEOUT(view->FrameCount() >= frames + 3, 5000);
-    // A module at rest: the ticks go on, but nothing is drawn again.
+    // A module at rest: the ticks go on, but after the frame that smooths its edges nothing
+    // is drawn again.
+    QTRY_VERIFY_WITH_TIMEOUT(!view->Turning(), 5000);
     QTest::qWait(200);
     int ticks = view->TickCount();
     frames = view->FrameCount();

@@ -36,6 +36,13 @@ class CEventLoop {
     auto operator<=>(const TimerKey&) const = default;
   };
   virtual void StartTimer(TimerKey key, Ms period, Task onTick) = 0;
+  /// As StartTimer, but the ticks fall on whole multiples of `period` of the loop's own
+  /// time, the first within one period: timers of related periods (100, 250, 500 ms) tick
+  /// in the same turn of the loop, so the displays they refresh are painted in one pass and
+  /// the thread wakes once. A loop that paints nothing runs it as StartTimer.
+  virtual void StartPacedTimer(TimerKey key, Ms period, Task onTick) {
+    StartTimer(key, period, std::move(onTick));
+  }
   virtual void StopTimer(TimerKey key) = 0;
   virtual bool IsTimerRunning(TimerKey key) const = 0;
 

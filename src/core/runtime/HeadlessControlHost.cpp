@@ -82,6 +82,11 @@ void CHeadlessControlHost::StartTimer(int timerId, int periodMs) {
   loop_.StartTimer({this, timerId}, Ms(periodMs), [this, timerId] { FireTimer(timerId); });
 }
 
+void CHeadlessControlHost::StartPacedTimer(int timerId, int periodMs) {
+  timers_.insert(timerId);
+  loop_.StartPacedTimer({this, timerId}, Ms(periodMs), [this, timerId] { FireTimer(timerId); });
+}
+
 void CHeadlessControlHost::StopTimer(int timerId) {
   timers_.erase(timerId);
   loop_.StopTimer({this, timerId});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,6 +29,13 @@ struct Angles {
 inline Angles RotationFor(DeviceModel model, const AttitudeReading& r) {
   if (model >= 0 && model <= 3) return {-r.yaw, r.pitch, -r.roll};
   return {-r.yaw, -r.pitch, r.roll};
+}
+
+/// The largest turn between two sets of rotations, in degrees, each angle taken the short
+/// way round the circle (a heading from 359.9° to 0.1° turned 0.2°).
+inline double LargestTurn(const Angles& a, const Angles& b) {
+  auto turn = [](double from, double to) { return std::abs(std::remainder(to - from, 360.0)); };
+  return std::max({turn(a.y, b.y), turn(a.x, b.x), turn(a.z, b.z)});
 }
 
 struct Rgb {

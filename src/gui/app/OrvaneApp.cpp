@@ -19,6 +19,7 @@
 #include "gui/app/Skin.h"
 #include "core/runtime/SignalWatch.h"
 #include "gui/res/DialogUnits.h"
+#include "gui/view/Model3DView.h"
 
 namespace orvane {
 
@@ -51,6 +52,7 @@ std::string COrvaneApp::SettingsFolderText(Language language, const std::string&
 
 int COrvaneApp::Run(int argc, char** argv, const AppPaths& paths,
                     const std::function<void(COrvaneDlg&)>& shown) {
+  CModelRenderer::PreferRenderingOnOwnThread();  // read when the display is opened
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Orvane"));
   QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));

@@ -18,7 +18,7 @@ class CPageWindow : public QWidget {
   CPageWindow(QWidget* parent, CEventLoop& loop);
   CQtControlHost& Host() { return host_; }
 
-  void StartRefresh() { host_.StartTimer(TIMER_REFRESH, kRefreshPeriodMs); }
+  void StartRefresh() { host_.StartPacedTimer(TIMER_REFRESH, kRefreshPeriodMs); }
   void StopRefresh() { host_.StopTimer(TIMER_REFRESH); }
   bool IsRefreshing() const { return host_.IsTimerRunning(TIMER_REFRESH); }
 

@@ -201,6 +201,11 @@ void CQtControlHost::StartTimer(int timerId, int periodMs) {
   loop_.StartTimer({this, timerId}, Ms(periodMs), [this, timerId] { FireTimer(timerId); });
 }
 
+void CQtControlHost::StartPacedTimer(int timerId, int periodMs) {
+  timers_.insert(timerId);
+  loop_.StartPacedTimer({this, timerId}, Ms(periodMs), [this, timerId] { FireTimer(timerId); });
+}
+
 void CQtControlHost::StopTimer(int timerId) {
   timers_.erase(timerId);
   loop_.StopTimer({this, timerId});

@@ -48,6 +48,7 @@ class CQtControlHost final : public CControlHost {
   void SetPos(int id, int pos) override;
   int Pos(int id) const override;
   void StartTimer(int timerId, int periodMs) override;
+  void StartPacedTimer(int timerId, int periodMs) override;
   void StopTimer(int timerId) override;
   bool IsTimerRunning(int timerId) const override;
   void Prompt(std::string_view text, std::string_view caption, PromptIcon icon) override;

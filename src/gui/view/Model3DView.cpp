@@ -27,7 +27,11 @@ int& DefaultSamples() {
 
 void CModelRenderer::SetSamples(int samples) { DefaultSamples() = std::max(0, samples); }
 
-int CModelRenderer::Samples() const { return framebuffer_ ? framebuffer_->format().samples() : 0; }
+void CModelRenderer::PreferRenderingOnOwnThread() {
+  if (!qEnvironmentVariableIsSet("LP_NUM_THREADS")) qputenv("LP_NUM_THREADS", "0");
+}
+
+int CModelRenderer::Samples() const { return multisampled_ ? multisampled_->format().samples() : 0; }
 
 CModelRenderer::CModelRenderer() : samples_(DefaultSamples()) {
   auto context = std::make_unique<QOpenGLContext>();
@@ -46,8 +50,8 @@ CModelRenderer::CModelRenderer() : samples_(DefaultSamples()) {
 CModelRenderer::~CModelRenderer() {
   // The framebuffer's names belong to the context: free them while it is current.
   if (context_ && context_->makeCurrent(surface_.get())) {
-    resolved_.reset();
-    framebuffer_.reset();
+    multisampled_.reset();
+    plain_.reset();
     context_->doneCurrent();
   }
 }
@@ -56,32 +60,36 @@ QSurfaceFormat CModelRenderer::ContextFormat() const {
   return context_ ? context_->format() : QSurfaceFormat();
 }
 
-bool CModelRenderer::Begin(QSize pixels) {
+// Colour without alpha, as the pixel format asks, and a depth buffer; null when the driver
+// gives no such framebuffer, or no multisampling when `samples` asked for it.
+std::unique_ptr<QOpenGLFramebufferObject> CModelRenderer::MakeFramebuffer(QSize pixels,
+                                                                         int samples) const {
+  QOpenGLFramebufferObjectFormat format;
+  format.setAttachment(QOpenGLFramebufferObject::Depth);
+  format.setInternalTextureFormat(GL_RGB8);
+  format.setSamples(samples);
+  auto framebuffer = std::make_unique<QOpenGLFramebufferObject>(pixels, format);
+  if (!framebuffer->isValid() || (samples > 0 && framebuffer->format().samples() == 0))
+    return nullptr;
+  return framebuffer;
+}
+
+bool CModelRenderer::Begin(QSize pixels, Edges edges) {
   if (!context_ || pixels.isEmpty() || !context_->makeCurrent(surface_.get())) return false;
   if (!sceneSetUp_) {
     SetUpScene();
     sceneSetUp_ = true;
   }
-  if (!framebuffer_ || framebuffer_->size() != pixels) {
-    // Colour without alpha, as the pixel format asks, and a depth buffer; several samples a
-    // pixel where the driver has them (the read-back resolves them), else one.
-    QOpenGLFramebufferObjectFormat format;
-    format.setAttachment(QOpenGLFramebufferObject::Depth);
-    format.setInternalTextureFormat(GL_RGB8);
-    format.setSamples(samples_);
-    framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(pixels, format);
-    if (!framebuffer_->isValid() && samples_ > 0) {
-      format.setSamples(0);
-      framebuffer_ = std::make_unique<QOpenGLFramebufferObject>(pixels, format);
-    }
-    if (!framebuffer_->isValid()) {
-      framebuffer_.reset();
-      return false;
-    }
-    framebuffer_->bind();
-    SetProjection(pixels);
+  if (!plain_ || plain_->size() != pixels) {
+    multisampled_.reset();
+    plain_ = MakeFramebuffer(pixels, 0);
+    if (!plain_) return false;
+    if (samples_ > 0) multisampled_ = MakeFramebuffer(pixels, samples_);
+    plain_->bind();
+    SetProjection(pixels);  // state of the context: the same for both framebuffers
   }
-  return framebuffer_->bind();
+  target_ = edges == Edges::Smooth && multisampled_ ? multisampled_.get() : plain_.get();
+  return target_->bind();
 }
 
 void CModelRenderer::SetUpScene() {
@@ -120,13 +128,19 @@ void CModelRenderer::SetProjection(QSize pixels) {
   gluPerspective(scene::kFieldOfViewDeg,
                  static_cast<GLdouble>(scene::AspectRatio(pixels.width(), pixels.height())),
                  scene::kNearPlane, scene::kFarPlane);
+  // Upside down, for a read-back that comes top row first (see ReadFrame). Only the picture
+  // turns: lighting is worked out before the projection, and no face is culled.
+  glScalef(1.0f, -1.0f, 1.0f);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 }
 
-bool CModelRenderer::Draw(QSize pixels, const Model3D& model, const scene::Angles& angles) {
-  if (!Begin(pixels)) return false;
+bool CModelRenderer::Draw(QSize pixels, const Model3D& model, const scene::Angles& angles,
+                          Edges edges) {
+  if (!Begin(pixels, edges)) return false;
   RenderScene(model, angles);
+  if (target_ != plain_.get())
+    QOpenGLFramebufferObject::blitFramebuffer(plain_.get(), target_);  // the samples resolved
   return true;
 }
 
@@ -168,19 +182,15 @@ void CModelRenderer::RenderScene(const Model3D& model, const scene::Angles& angl
 }
 
 QImage CModelRenderer::ReadFrame() {
-  if (!framebuffer_ || !context_->makeCurrent(surface_.get())) return {};
-  if (framebuffer_->format().samples() == 0) return framebuffer_->toImage();
-  // The samples are resolved into a plain framebuffer kept for the next frames, as Qt's
-  // own read-back does with one it makes and frees for every frame.
-  if (!resolved_ || resolved_->size() != framebuffer_->size())
-    resolved_ = std::make_unique<QOpenGLFramebufferObject>(framebuffer_->size(),
-                                                           QOpenGLFramebufferObjectFormat());
-  if (!resolved_->isValid()) {
-    resolved_.reset();
-    return framebuffer_->toImage();
-  }
-  QOpenGLFramebufferObject::blitFramebuffer(resolved_.get(), framebuffer_.get());
-  return resolved_->toImage();
+  if (!plain_ || !context_->makeCurrent(surface_.get()) || !plain_->bind()) return {};
+  // Read straight into the picture's own pixel format (0xffRRGGBB words); the scene is drawn
+  // upside down, so the bottom row read first is the picture's top row. No conversion or
+  // flipped copy follows, which Qt would spread over its worker threads.
+  QImage frame(plain_->size(), QImage::Format_RGB32);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, frame.width(), frame.height(), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+               frame.bits());
+  return frame;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -234,7 +244,7 @@ C3DModel::C3DModel(AppState& state, CEventLoop& loop, QWidget* parent, const std
 
 void C3DModel::StartTicking() {
   resting_ = false;
-  Host().StartTimer(TIMER_REDRAW, kRedrawPeriodMs);
+  Host().StartPacedTimer(TIMER_REDRAW, kRedrawPeriodMs);
 }
 
 C3DModel::~C3DModel() = default;
@@ -245,9 +255,12 @@ void C3DModel::Tick() {
   const bool moved = angles != angles_;
   if (moved == resting_ && Host().IsTimerRunning(TIMER_REDRAW)) {
     resting_ = !moved;
-    Host().StartTimer(TIMER_REDRAW, moved ? kRedrawPeriodMs : kRestPeriodMs);
+    Host().StartPacedTimer(TIMER_REDRAW, moved ? kRedrawPeriodMs : kRestPeriodMs);
   }
-  if (!moved) return;  // the frame shown is still right: nothing to draw
+  const bool turning = scene::LargestTurn(angles_, angles) >= kTurningDeg;
+  const bool cameToRest = turning_ && !turning;
+  turning_ = turning;
+  if (!moved && !cameToRest) return;  // the frame shown is still right: nothing to draw
   angles_ = angles;
   stale_ = true;
   update();
@@ -257,7 +270,8 @@ QSize C3DModel::PixelSize() const { return size() * devicePixelRatio(); }
 
 QImage C3DModel::RenderFrame() {
   QImage frame;
-  if (renderer_ && renderer_->Draw(PixelSize(), state_.model3D, angles_))
+  const auto edges = turning_ ? CModelRenderer::Edges::Plain : CModelRenderer::Edges::Smooth;
+  if (renderer_ && renderer_->Draw(PixelSize(), state_.model3D, angles_, edges))
     frame = renderer_->ReadFrame();
   if (frame.isNull()) {
     frame = QImage(PixelSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);

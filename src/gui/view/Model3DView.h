@@ -45,28 +45,39 @@ class CModelRenderer {
   /// The format the context was given (what the driver made of ViewFormat()).
   QSurfaceFormat ContextFormat() const;
 
+  /// How a frame's edges are drawn. Smooth: several samples a pixel where the driver has
+  /// them, resolved into the plain framebuffer. Plain: one sample, drawn straight into it;
+  /// under software rendering about a quarter of the work.
+  enum class Edges { Smooth, Plain };
   /// Draws one frame of `model` at `angles` into a framebuffer of `pixels`; false when the
   /// context cannot be made current or the framebuffer cannot be had. Leaves the context
   /// current, so a caller can wait for it (glFinish) or read the frame.
-  bool Draw(QSize pixels, const Model3D& model, const scene::Angles& angles);
+  bool Draw(QSize pixels, const Model3D& model, const scene::Angles& angles,
+            Edges edges = Edges::Smooth);
   /// The last frame drawn, top row first, opaque RGB.
   QImage ReadFrame();
-  /// Samples per pixel of the framebuffer: 4 (smooth edges) unless set otherwise for
-  /// renderers made afterwards; 0 draws every pixel in exactly one object's colour.
+  /// Samples per pixel of smooth frames: 4 unless set otherwise for renderers made
+  /// afterwards; 0 draws every pixel in exactly one object's colour.
   static void SetSamples(int samples);
-  /// What the driver gave the current framebuffer (0: no multisampling).
+  /// What the driver gave smooth frames (0: no multisampling).
   int Samples() const;
+  /// Before the application object exists: software rendering (Mesa's llvmpipe) draws on
+  /// the calling thread unless the user chose otherwise. A frame of this small view is
+  /// quicker to rasterise than to hand to rasteriser threads and wait for.
+  static void PreferRenderingOnOwnThread();
 
  private:
-  bool Begin(QSize pixels);
+  bool Begin(QSize pixels, Edges edges);
+  std::unique_ptr<QOpenGLFramebufferObject> MakeFramebuffer(QSize pixels, int samples) const;
   void SetUpScene();
   void SetProjection(QSize pixels);
   void RenderScene(const Model3D& model, const scene::Angles& angles);
 
   std::unique_ptr<QOffscreenSurface> surface_;
   std::unique_ptr<QOpenGLContext> context_;
-  std::unique_ptr<QOpenGLFramebufferObject> framebuffer_;
-  std::unique_ptr<QOpenGLFramebufferObject> resolved_;  // single-sample copy for read-back
+  std::unique_ptr<QOpenGLFramebufferObject> plain_;         // every frame ends here
+  std::unique_ptr<QOpenGLFramebufferObject> multisampled_;  // smooth frames; none without samples
+  QOpenGLFramebufferObject* target_ = nullptr;              // the current frame's
   scene::TextureTable textures_{};
   int samples_;
   bool sceneSetUp_ = false;
@@ -81,6 +92,11 @@ class C3DModel final : public CPageWindow {
   /// While the module is at rest the view looks less often (the chart's pace): fewer
   /// wake-ups for nothing; the first movement takes it back to kRedrawPeriodMs.
   static constexpr int kRestPeriodMs = 250;
+  /// A tick that finds any angle turned by this much or more (5° a second at the redraw
+  /// pace) finds the model turning: its frames are drawn with plain edges, and the first
+  /// tick after it has come to rest draws the frame again with smooth ones. Jagged edges
+  /// hardly show on a moving model; smooth ones cost four times the drawing.
+  static constexpr double kTurningDeg = 0.5;
 
   /// Loads the model into `state.model3D` once (from `modelFile`; a missing or broken file
   /// leaves it empty), creates the renderer where this platform has OpenGL and starts the
@@ -92,11 +108,13 @@ class C3DModel final : public CPageWindow {
   /// Starts the redraw timer at kRedrawPeriodMs (the window became active).
   void StartTicking();
   /// What a timer tick does: take the newest reading's angles and, when they differ from the
-  /// frame's, ask for a new frame.
+  /// frame's or the model has just come to rest, ask for a new frame.
   void Tick();
 
   /// The rotations of the last tick.
   const scene::Angles& Angles() const { return angles_; }
+  /// Whether the last tick found the model turning (its frames have plain edges).
+  bool Turning() const { return turning_; }
   /// Whether the view has an OpenGL context to draw with (false: a plain white page).
   bool HasOpenGL() const { return renderer_ != nullptr; }
   /// The renderer; null without OpenGL.
@@ -133,6 +151,7 @@ class C3DModel final : public CPageWindow {
   QImage frame_;      // the last frame drawn
   bool stale_ = true;  // a tick or a resize since then
   bool resting_ = false;  // the last tick found the angles unchanged: kRestPeriodMs
+  bool turning_ = false;  // the last tick found them turned by kTurningDeg or more
   int ticks_ = 0;
   int frames_ = 0;
 };

@@ -163,6 +163,7 @@ class MockHost : public CControlHost {
   MOCK_METHOD(void, SetPos, (int, int), (override));
   MOCK_METHOD(int, Pos, (int), (const, override));
   MOCK_METHOD(void, StartTimer, (int, int), (override));
+  MOCK_METHOD(void, StartPacedTimer, (int, int), (override));
   MOCK_METHOD(void, StopTimer, (int), (override));
   MOCK_METHOD(bool, IsTimerRunning, (int), (const, override));
   MOCK_METHOD(void, Prompt, (std::string_view, std::string_view, PromptIcon), (override));

@@ -32,6 +32,23 @@ TEST(SceneMathTest, TheRotationTableTurnsEachModelItsWay) {
   }
 }
 
+TEST(SceneMathTest, TheLargestTurnTakesEachAngleTheShortWayRound) {
+  const struct {
+    scene::Angles from, to;
+    double turn;
+  } cases[] = {
+      {{0, 0, 0}, {0, 0, 0}, 0},
+      {{10, 20, 30}, {10.5, 19, 30.25}, 1},
+      {{-359.9, 0, 0}, {-0.1, 0, 0}, 0.2},  // across north
+      {{0, -179, 0}, {0, 179, 0}, 2},
+      {{0, 0, 90}, {0, 0, -90}, 180},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NEAR(scene::LargestTurn(c.from, c.to), c.turn, 1e-9);
+    EXPECT_NEAR(scene::LargestTurn(c.to, c.from), c.turn, 1e-9);
+  }
+}
+
 TEST(SceneMathTest, TheColourTableGivesTheObjectColoursAndRepeatsBeyondTheEighth) {
   const scene::Rgb expected[] = {{125, 221, 221}, {95, 131, 131}, {104, 158, 158},
                                  {159, 67, 67},   {109, 173, 173}, {115, 191, 191},
