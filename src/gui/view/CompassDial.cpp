@@ -27,16 +27,27 @@ void CCompassDial::SetHeading(double degrees) {
 
 QString CCompassDial::HeadingText() const { return QString::number(heading_, 'f', 2); }
 
-void CCompassDial::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+CCompassDial::Geometry CCompassDial::Measure() const {
+  Geometry g;
+  g.side = std::min(width(), height());
+  g.centre = QPointF(width() / 2.0, height() / 2.0);
+  g.outer = g.side / 2 - 1;
+  g.inner = g.outer * 0.78;
+  g.scale = g.side / 221.0;  // the dial's design size
+  return g;
+}
+
+// Everything but the needle and the read-out: drawn once per size, not at every turn.
+QPixmap CCompassDial::DrawFace(qreal ratio) const {
+  QPixmap face(size() * ratio);
+  face.setDevicePixelRatio(ratio);
+  face.fill(Qt::white);
+  const Geometry g = Measure();
+  if (g.side < kSmallestSide) return face;
+  QPainter p(&face);
   p.setRenderHint(QPainter::Antialiasing);
-  p.fillRect(rect(), Qt::white);
-  const double side = std::min(width(), height());
-  if (side < 8) return;
-  const QPointF c(width() / 2.0, height() / 2.0);
-  const double outer = side / 2 - 1;
-  const double inner = outer * 0.78;
-  const double scale = side / 221.0;  // the dial's design size
+  const QPointF c = g.centre;
+  const double outer = g.outer, inner = g.inner, scale = g.scale;
 
   // Grey scale ring with ticks every 5° and white labels every 30°.
   p.setPen(Qt::NoPen);
@@ -72,6 +83,19 @@ void CCompassDial::paintEvent(QPaintEvent*) {
     p.drawText(QRectF(at.x() - 14 * scale, at.y() - 8 * scale, 28 * scale, 16 * scale),
                Qt::AlignCenter, QString::fromLatin1(kCaptions[i]));
   }
+  return face;
+}
+
+void CCompassDial::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const qreal ratio = devicePixelRatioF();
+  if (face_.size() != size() * ratio || face_.devicePixelRatio() != ratio) face_ = DrawFace(ratio);
+  p.drawPixmap(0, 0, face_);
+  const Geometry g = Measure();
+  if (g.side < kSmallestSide) return;
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPointF c = g.centre;
+  const double inner = g.inner, scale = g.scale;
 
   // The needle points at the heading: red towards it, grey tail.
   p.save();

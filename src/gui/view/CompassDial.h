@@ -2,6 +2,7 @@
 // The compass dial of the main window: a white rose on a grey scale with white tick labels,
 // the eight direction captions and the heading read out with two decimals.
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace orvane {
@@ -20,7 +21,17 @@ class CCompassDial final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  static constexpr double kSmallestSide = 8;  // below this only white is drawn
+  struct Geometry {
+    double side = 0;
+    QPointF centre;
+    double outer = 0, inner = 0, scale = 0;
+  };
+  Geometry Measure() const;
+  QPixmap DrawFace(qreal ratio) const;
+
   double heading_ = 0;
+  QPixmap face_;  // the scale and the rose at the current size
 };
 
 }  // namespace orvane
