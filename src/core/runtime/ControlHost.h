@@ -49,9 +49,9 @@ class CControlHost {
   // Window timers: ids are this window's own. A started timer ticks every `periodMs` until
   // stopped; starting it again restarts the period.
   virtual void StartTimer(int timerId, int periodMs) = 0;
-  /// A timer that only refreshes a display: its ticks fall on whole multiples of the period
+  /// A timer that refreshes a display: its ticks fall on whole multiples of the period
   /// (CEventLoop::StartPacedTimer), so displays refreshed at related periods are painted
-  /// together. Not for a timer whose first period must be whole (a rate counted per tick).
+  /// together. The first tick comes within one period, not after a whole one.
   virtual void StartPacedTimer(int timerId, int periodMs) = 0;
   virtual void StopTimer(int timerId) = 0;
   virtual bool IsTimerRunning(int timerId) const = 0;

@@ -55,7 +55,7 @@ void CConnectionControl::OnOpenClose() {
 void CConnectionControl::ShowOpened() {
   ctx_.host.SetText(kOpenClose, ctx_.strings.Load(IDS_CLOSE));
   ctx_.host.StartPacedTimer(TIMER_DIAL, kDialPeriodMs);
-  ctx_.host.StartTimer(TIMER_RATE, kRatePeriodMs);  // frames per whole second
+  ctx_.host.StartPacedTimer(TIMER_RATE, kRatePeriodMs);
   ctx_.host.StartPacedTimer(TIMER_LOG_FLUSH, kLogFlushPeriodMs);
   ctx_.view.StartPageTimersOnOpen();
 }

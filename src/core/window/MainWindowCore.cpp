@@ -1,5 +1,7 @@
 #include "core/window/MainWindowCore.h"
 
+#include <cmath>
+
 #include "core/device/RefusalMessage.h"
 #include "core/settings/IniFile.h"
 #include "core/window/LoadSettings.h"
@@ -22,7 +24,8 @@ CMainWindowCore::CMainWindowCore(MainWindowContext ctx, CClock& clock)
       recordControls_(recorder_, ctx_.host, ctx_.state, ctx_.strings,
                       [this](const std::string& folder) {
                         if (ctx_.settings) ctx_.settings->WriteString(settings::kPath.name, folder);
-                      }) {
+                      }),
+      clock_(clock) {
   ctx_.host.SetTimerHandler([this](int id) { OnTimer(id); });
 }
 
@@ -99,7 +102,16 @@ void CMainWindowCore::OnTimer(int timerId) {
 
 void CMainWindowCore::OnRateTimer() {
   ctx_.view.SetAlarmLamp(ctx_.state.attitudeStatus.alarm);
-  ctx_.host.SetText(kRateLabel, std::to_string(device_.Receive().TakeGoodFrameCount()) + "HZ");
+  // The tick is paced on whole seconds, so the first after Open may come at once: frames are
+  // counted on until half a second has passed, and the rate is worked out over the time
+  // they were counted in (a whole second at every later tick).
+  const Ms now = clock_.Now();
+  const Ms counted = now - rateSince_;
+  if (counted < Ms(kRatePeriodMs / 2)) return;
+  rateSince_ = now;
+  const int frames = device_.Receive().TakeGoodFrameCount();
+  const long long perSecond = std::llround(frames * 1000.0 / static_cast<double>(counted.count()));
+  ctx_.host.SetText(kRateLabel, std::to_string(perSecond) + "HZ");
 }
 
 void CMainWindowCore::FlushTrafficLog() {
@@ -133,7 +145,10 @@ void CMainWindowCore::PollingChanged(bool running) {
   ctx_.host.SetText(kStartStop, ctx_.strings.Load(running ? IDS_STOP : IDS_START));
 }
 
-void CMainWindowCore::PortOpened() { connection_.ShowOpened(); }
+void CMainWindowCore::PortOpened() {
+  rateSince_ = clock_.Now();
+  connection_.ShowOpened();
+}
 
 void CMainWindowCore::PortClosed() { connection_.ShowClosed(); }
 

@@ -82,6 +82,8 @@ class CMainWindowCore final : private CDeviceEvents {
   CConnectionControl connection_;
   CRecorder recorder_;
   CRecordControls recordControls_;
+  CClock& clock_;
+  Ms rateSince_{};  // since when the frames the rate tick takes were counted
   bool shutDown_ = false;
   const CPortList* ports_ = nullptr;  // the engine's, from Initialise on
 };

@@ -198,6 +198,18 @@ TEST_F(DeviceSettingsTest, TheProbeStartsPollingWhenTheModuleAnswers) {
   EXPECT_EQ(state.pollPeriodMs.load(), 100);
 }
 
+TEST_F(DeviceSettingsTest, ARateTickSoonAfterOpenCountsOnAndShowsFramesPerSecondCounted) {
+  // The window paces the rate tick on whole seconds, so its first may come at any time after
+  // Open; here it ticks every 100 ms from Open.
+  host.StartTimer(TIMER_RATE, 100);
+  const std::string shown = host.Text(1027);
+  for (int i = 0; i < 6; ++i) Receive(HexBytes("68 0D 00 84 00 10 00 01 80 05 03 59 99 1C"));
+  loop.RunFor(Ms(400));  // under half a second counted: nothing shown yet
+  EXPECT_EQ(host.Text(1027), shown);
+  loop.RunFor(Ms(100));  // six frames in half a second
+  EXPECT_EQ(host.Text(1027), "12HZ");
+}
+
 TEST_F(DeviceSettingsTest, TimersShowRateLampDialAndTraffic) {
   for (int i = 0; i < 12; ++i) Receive(HexBytes("68 0D 00 84 00 10 00 01 80 05 03 59 99 1C"));
   loop.RunFor(Ms(1000));
