@@ -171,7 +171,6 @@ void CChartControl::PlaceLegend(const QPointF& topLeft) {
 }
 
 void CChartControl::UpdateLegendGeometry() {
-  legendStale_ = false;
   QLegend* legend = chart()->legend();
   if (legend->isAttachedToChart()) return;
   // A detached row wraps where its rectangle ends, so the rectangle reaches far beyond any
@@ -182,8 +181,7 @@ void CChartControl::UpdateLegendGeometry() {
   RequestRedraw();
 }
 
-qreal CChartControl::LegendRowWidth() {
-  if (legendStale_) UpdateLegendGeometry();
+qreal CChartControl::LegendRowWidth() const {
   QLegend* legend = chart()->legend();
   qreal right = legend->geometry().left();
   // The labels are text items somewhere below the legend.
@@ -258,11 +256,7 @@ void CChartControl::SetSeriesName(int id, const QString& name) {
   QLineSeries* series = Series(id);
   if (!series || series->name() == name) return;
   series->setName(name);
-  // Each lay-out measures every label again: a refresh that renames all curves lays out once.
-  if (refreshCounter_ < 1)
-    legendStale_ = true;
-  else
-    UpdateLegendGeometry();
+  UpdateLegendGeometry();
 }
 
 QLineSeries* CChartControl::Series(int id) const {
@@ -276,7 +270,6 @@ void CChartControl::SuspendRedraw() { --refreshCounter_; }
 
 void CChartControl::ResumeRedraw() {
   ++refreshCounter_;
-  if (refreshCounter_ == 1 && legendStale_) UpdateLegendGeometry();
   if (refreshCounter_ == 1 && redrawPending_) Redraw();
 }
 

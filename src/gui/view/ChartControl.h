@@ -59,11 +59,10 @@ class CChartControl final : public QChartView {
   void PlaceLegend(const QPointF& topLeft);
   QPointF LegendPosition() const { return legendPos_; }
   /// How far the legend's row reaches now: from its left edge to the end of its last label
-  /// (0 without entries). Lays the legend out first when names changed since.
-  qreal LegendRowWidth();
+  /// (0 without entries).
+  qreal LegendRowWidth() const;
 
   // Series, bound to the bottom and left axes. Ids are never reused; an unknown id is ignored.
-  // While redrawing is suspended, names only mark the legend for one lay-out at the resume.
   int CreateLineSeries();
   void RemoveSeries(int id);
   void RemoveAllSeries();
@@ -106,7 +105,6 @@ class CChartControl final : public QChartView {
   int nextId_ = 1;
   int refreshCounter_ = 1;
   bool redrawPending_ = false;
-  bool legendStale_ = false;  // a name changed while suspended: lay the legend out again
   int redraws_ = 0;
 };
 
