@@ -17,6 +17,13 @@ void SendChunk(CUiThread& ui, UiMessage message, std::span<const std::uint8_t> b
           reinterpret_cast<std::intptr_t>(&info));
 }
 
+std::future<void> QueueChunk(CUiThread& ui, UiMessage message, std::span<const std::uint8_t> bytes,
+                             std::uint32_t portNumber, RxChunkInfo& info) {
+  info = RxChunkInfo{portNumber, static_cast<std::uint32_t>(bytes.size())};
+  return ui.SendAndWaitLater(message, reinterpret_cast<std::uintptr_t>(bytes.data()),
+                             reinterpret_cast<std::intptr_t>(&info));
+}
+
 ChunkPayload UnpackChunk(std::uintptr_t wParam, std::intptr_t lParam) {
   const auto* info = reinterpret_cast<const RxChunkInfo*>(lParam);
   return {{reinterpret_cast<const std::uint8_t*>(wParam), info->byteCount}, info->portNumber};

@@ -23,6 +23,10 @@ TxPayload UnpackTx(std::uintptr_t wParam, std::intptr_t lParam);
 /// been handled.
 void SendChunk(CUiThread& ui, UiMessage message, std::span<const std::uint8_t> bytes,
                std::uint32_t portNumber);
+/// The same without waiting: `info` is filled here, and it and the bytes must stay valid
+/// until the returned future is ready.
+std::future<void> QueueChunk(CUiThread& ui, UiMessage message, std::span<const std::uint8_t> bytes,
+                             std::uint32_t portNumber, RxChunkInfo& info);
 struct ChunkPayload {
   std::span<const std::uint8_t> bytes;  // valid while the handler runs
   std::uint32_t portNumber;

@@ -10,6 +10,17 @@ std::intptr_t CUiThread::Send(UiMessage msg, std::uintptr_t wParam, std::intptr_
   return result;
 }
 
+std::future<void> CUiThread::SendAndWaitLater(UiMessage msg, std::uintptr_t wParam,
+                                              std::intptr_t lParam) {
+  auto handled = std::make_shared<std::promise<void>>();
+  std::future<void> done = handled->get_future();
+  loop_.Post([this, msg, wParam, lParam, handled] {
+    if (handler_) handler_(msg, wParam, lParam);
+    handled->set_value();
+  });
+  return done;
+}
+
 void CUiThread::Post(UiMessage msg, std::uintptr_t wParam, std::intptr_t lParam) {
   loop_.Post([this, msg, wParam, lParam] {
     if (handler_) handler_(msg, wParam, lParam);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 
 #include "core/runtime/EventLoop.h"
 
@@ -32,6 +33,10 @@ class CUiThread {
   /// Runs the handler on the UI thread and returns its result once it has run. From the
   /// UI thread itself this is a direct call. Pointers passed stay valid for the call.
   std::intptr_t Send(UiMessage msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+  /// Send without the wait: queued as Post queues it, and the returned future is ready once
+  /// the handler has run, until when pointers passed must stay valid. Not from the UI thread
+  /// itself (it would wait for its own queue).
+  std::future<void> SendAndWaitLater(UiMessage msg, std::uintptr_t wParam, std::intptr_t lParam);
   /// Queues the message; it is handled after the current handler. Parameters are copied,
   /// so only values (never pointers to the caller's stack) may be posted.
   void Post(UiMessage msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -105,6 +106,8 @@ class CSerialPort {
   /// Reads and delivers what the input queue holds, again and again until it is empty
   /// when `untilEmpty`; returns the bytes delivered.
   std::size_t DrainInput(const serialdev::WaitOutcome& wake, bool untilEmpty);
+  /// Waits until the UI thread has handled the chunk handed to it last, then frees it.
+  void FinishHandOver();
   void WritePending();
   /// Waits until the written bytes have left the device, until `deadline` or shutdown.
   void WaitForOutputSent(int handle, std::chrono::steady_clock::time_point deadline);
@@ -145,6 +148,14 @@ class CSerialPort {
   std::set<std::string> shownPrompts_;  // texts of boxes being shown
 
   OpenFailure lastFailure_;
+  // The chunk handed to the UI thread last, kept until handled there (reader thread only).
+  // The reader goes back to waiting meanwhile and collects it before its next read, so a
+  // chunk costs it one wake-up, not two; still no more than one chunk is outside the driver.
+  struct HandOver {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    RxChunkInfo info{};
+    std::future<void> handled;
+  } handOver_;
   std::atomic<int> gatherMs_{kDefaultGatherMs};
   std::atomic<std::uint64_t> wakeCount_{0};
   std::atomic<std::uint64_t> bytesRead_{0};

@@ -63,6 +63,7 @@ void CSerialPort::ReaderLoop() {
     ++wakeCount_;
     switch (wake.kind) {
       case WaitOutcome::Kind::Shutdown: {
+        FinishHandOver();  // its bytes are freed with the reader
         std::lock_guard lock(portLock_);
         CloseDevice(handle_.exchange(kEmptyHandle));
         readerAlive_ = false;
@@ -106,6 +107,7 @@ std::size_t CSerialPort::DrainInput(const WaitOutcome& wake, bool untilEmpty) {
   std::size_t delivered = 0;
   bool firstRound = true;
   while ((firstRound || untilEmpty) && !shutdownEvent_->IsSignalled()) {
+    FinishHandOver();
     std::unique_ptr<std::uint8_t[]> chunk;
     long got = 0;
     int error = 0;
@@ -150,11 +152,19 @@ std::size_t CSerialPort::DrainInput(const WaitOutcome& wake, bool untilEmpty) {
     // the next chunk. The lock is not held: the UI thread may need it to answer.
     const UiMessage message =
         protocol_.load() == ProtocolKind::Text ? UiMessage::WM_RX_NMEA : UiMessage::WM_RX_68;
-    uimsg::SendChunk(ui_, message, {chunk.get(), static_cast<std::size_t>(got)},
-                     static_cast<std::uint32_t>(portNumber_));
+    handOver_.bytes = std::move(chunk);
+    handOver_.handled = uimsg::QueueChunk(
+        ui_, message, {handOver_.bytes.get(), static_cast<std::size_t>(got)},
+        static_cast<std::uint32_t>(portNumber_), handOver_.info);
     delivered += static_cast<std::size_t>(got);
   }
   return delivered;
+}
+
+void CSerialPort::FinishHandOver() {
+  if (handOver_.handled.valid()) handOver_.handled.wait();
+  handOver_.handled = {};
+  handOver_.bytes.reset();
 }
 
 void CSerialPort::WritePending() {

@@ -2,6 +2,7 @@
 // on a quiet line or a shutdown waiting for it.
 
 #include <chrono>
+#include <thread>
 
 #include "core/serial/SerialLinkFixture.h"
 #include "sim/SimWire.h"
@@ -46,6 +47,26 @@ TEST_F(SerialLinkTest, AStreamCrossesInFewChunksWhileAReplyAndTheFirstBytesCross
   port->Close();
   EXPECT_LT(SteadyClock::now() - closing, kAtOnce);
   EXPECT_FALSE(port->ReaderAlive());
+}
+
+TEST_F(SerialLinkTest, WhileTheUiThreadHasNotTakenAChunkTheNextBytesWaitInTheDriver) {
+  port->SetGatherTime(Ms(0));  // every frame read as it comes
+  sim::SimConfig streaming;
+  streaming.frequencyCode = 1;
+  streaming.autoRateHz = 50;
+  StartModule(streaming);
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
+  ASSERT_TRUE(WaitFor([&] { return AllReceived().size() >= 3 * 14; }));
+
+  // The UI thread stops taking chunks for long enough to receive about twenty frames: the
+  // reader has handed over at most the one it read last, and reads nothing more meanwhile.
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_LE(port->BytesRead() - AllReceived().size(), 2 * 14u);
+
+  // Once it takes them again, the bytes that waited come, none lost.
+  const std::size_t before = AllReceived().size();
+  ASSERT_TRUE(WaitFor([&] { return AllReceived().size() >= before + 15 * 14; }));
+  EXPECT_TRUE(WaitFor([&] { return AllReceived().size() == port->BytesRead(); }, Ms(1000)));
 }
 
 }  // namespace
