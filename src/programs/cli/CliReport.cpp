@@ -52,6 +52,16 @@ int CCliReport::Fail(int status, const std::string& code, const std::string& mes
   return status;
 }
 
+std::string TakeWholeLines(std::string& log, std::size_t longest) {
+  const std::size_t lastEnd = log.rfind('\n');
+  const std::size_t take = log.size() - (lastEnd == std::string::npos ? 0 : lastEnd + 1) >= longest
+                               ? log.size()
+                               : (lastEnd == std::string::npos ? 0 : lastEnd + 1);
+  std::string lines = log.substr(0, take);
+  log.erase(0, take);
+  return lines;
+}
+
 void CCliReport::Traffic(const std::string& lines) {
   if (lines.empty()) return;
   const std::string time = IsoTimestamp(std::chrono::system_clock::now());

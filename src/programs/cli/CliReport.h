@@ -13,6 +13,11 @@ namespace orvane::cli {
 /// An ISO 8601 UTC timestamp with milliseconds: 2026-12-16T23:18:40.123Z.
 std::string IsoTimestamp(std::chrono::system_clock::time_point when);
 
+/// The whole lines at the front of `log` (each ending in '\n'), taken out of it. What follows
+/// the last line end stays for a later call (a frame whose rest has not come yet), unless it
+/// has grown to `longest` characters.
+std::string TakeWholeLines(std::string& log, std::size_t longest);
+
 class CCliReport {
  public:
   CCliReport(bool json, std::ostream& out, std::ostream& err);

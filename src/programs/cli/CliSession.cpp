@@ -39,13 +39,19 @@ CCliSession::CCliSession(const CliOptions& options, CCliReport& report)
 CCliSession::~CCliSession() {
   device_.Shutdown();
   PrintTraffic();
+  if (!trafficTaken_ && options_.traffic) report_.Traffic(state_.trafficLog);  // a last unended line
   loop_.StopTimer({this, kTrafficTimerId});
 }
 
 void CCliSession::PrintTraffic() {
   if (trafficTaken_) return;
-  if (options_.traffic) report_.Traffic(state_.trafficLog);
-  state_.trafficLog.clear();
+  if (!options_.traffic) {
+    state_.trafficLog.clear();
+    return;
+  }
+  // Whole lines only: a frame whose bytes came in two chunks is printed once, complete.
+  constexpr std::size_t kLongestLine = 4096;  // a line without end is printed as it is
+  report_.Traffic(TakeWholeLines(state_.trafficLog, kLongestLine));
 }
 
 void CCliSession::ReadingAccepted() {

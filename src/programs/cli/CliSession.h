@@ -76,8 +76,8 @@ class CCliSession final : private CDeviceEvents {
   /// Readings accepted since the session began, printed or not.
   /// Runs for every accepted reading (the recorder's row).
   void OnReading(std::function<void()> handler) { onReading_ = std::move(handler); }
-  /// Prints the traffic collected so far (with --traffic), each line after its time, and
-  /// empties the log.
+  /// Prints the whole lines of traffic collected so far (with --traffic), each after its
+  /// time, and takes them out of the log; an unended line waits for its end.
   void PrintTraffic();
   /// The caller drains the traffic log itself from now on.
   void TakeTrafficLog() { trafficTaken_ = true; }
