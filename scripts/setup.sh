@@ -17,7 +17,7 @@ build=(
   g++ cmake ninja-build ccache pkg-config
   # orvane-cli's option parser and JSON output
   libcli11-dev nlohmann-json3-dev
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libgl1-mesa-dri libglu1-mesa-dev
   # Qt's own texts in Chinese (standard buttons, the folder dialog)
   qt6-translations-l10n

@@ -1,11 +1,7 @@
-// The chart page on real Qt Charts objects: the drawn window of the history, the legend,
+// The chart page on its real chart control: the drawn window of the history, the legend,
 // hiding and showing curves and axes, the resize rule and saved pictures.
 
-#include <QLegend>
-#include <QLegendMarker>
-#include <QLineSeries>
 #include <QToolTip>
-#include <QValueAxis>
 #include <QtTest>
 
 #include <clocale>
@@ -54,13 +50,9 @@ struct Page {
     page->SetMainWindowInitialised([this] { return mainInitialised; });
   }
 
-  QChart* Chart() const { return page->Chart()->chart(); }
-  QStringList Legend() const {
-    QStringList labels;
-    for (QLegendMarker* m : Chart()->legend()->markers()) labels << m->label();
-    return labels;
-  }
-  QLineSeries* Series(ChartSeries which) const { return page->Chart()->Series(page->SeriesId(which)); }
+  CChartControl* Chart() const { return page->Chart(); }
+  QStringList Legend() const { return Chart()->LegendLabels(); }
+  const ChartLine* Series(ChartSeries which) const { return Chart()->Line(page->SeriesId(which)); }
 };
 
 // Pushed reading i (1-based): distinct per quantity, so a mixed-up array shows.
@@ -72,11 +64,15 @@ QString Label(const char* prefix, double value) {
   return QString::fromUtf8(prefix) + QString::number(value, 'f', 2) + QString::fromUtf8("°");
 }
 
-bool ImageHasColour(const QImage& image, QRgb colour) {
+constexpr QRgb kGridColour = qRgb(189, 189, 189);
+// Grid lines cross the plot; an edge of smoothed text has a few pixels of any grey.
+constexpr int kGridPixels = 200;
+
+int ColourCount(const QImage& image, QRgb colour) {
+  int count = 0;
   for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
-  return false;
+    for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+  return count;
 }
 
 // Runs the test in root/bin, so "../picture" is the root's picture folder.
@@ -101,21 +97,21 @@ class ChartShowTest : public QObject {
     p.page->RefreshSeries();
     QCOMPARE(p.Legend(), QStringList({"R:0.00°", "P:0.00°", "Y:0.00°"}));
     for (ChartSeries s : {ChartSeries::Roll, ChartSeries::Pitch, ChartSeries::Yaw}) {
-      const QList<QPointF> points = p.Series(s)->points();
+      const QList<QPointF> points = p.Series(s)->points;
       QCOMPARE(points.size(), 100);
       for (int k = 0; k < 100; ++k) QCOMPARE(points[k], QPointF(k, 0));
     }
     // Curve colours and width as the user sees them.
-    QCOMPARE(p.Series(ChartSeries::Roll)->pen().color(), QColor(255, 0, 0));
-    QCOMPARE(p.Series(ChartSeries::Pitch)->pen().color(), QColor(0, 139, 0));
-    QCOMPARE(p.Series(ChartSeries::Yaw)->pen().color(), QColor(0, 0, 0));
-    QCOMPARE(p.Series(ChartSeries::Yaw)->pen().width(), 2);
+    QCOMPARE(p.Series(ChartSeries::Roll)->colour, QColor(255, 0, 0));
+    QCOMPARE(p.Series(ChartSeries::Pitch)->colour, QColor(0, 139, 0));
+    QCOMPARE(p.Series(ChartSeries::Yaw)->colour, QColor(0, 0, 0));
+    QCOMPARE(p.Series(ChartSeries::Yaw)->width, 2);
     // A flat line still gets a visible vertical range; the abscissa spans the samples.
-    auto* left = p.page->Chart()->Axis(ChartAxis::Left);
-    auto* bottom = p.page->Chart()->Axis(ChartAxis::Bottom);
-    QVERIFY(left->min() < 0 && left->max() > 0);
-    QCOMPARE(bottom->min(), 0.0);
-    QCOMPARE(bottom->max(), 99.0);
+    const AxisRange left = p.Chart()->Range(ChartAxis::Left);
+    const AxisRange bottom = p.Chart()->Range(ChartAxis::Bottom);
+    QVERIFY(left.min < 0 && left.max > 0);
+    QCOMPARE(bottom.min, 0.0);
+    QCOMPARE(bottom.max, 99.0);
   }
 
   void DrawnWindowIsTheNewestHundredInPushOrder() {
@@ -133,7 +129,7 @@ class ChartShowTest : public QObject {
                    {ChartSeries::Yaw, YawAt, "Y:"}};
       QStringList expectedLegend;
       for (const auto& c : cases) {
-        const QList<QPointF> points = p.Series(c.series)->points();
+        const QList<QPointF> points = p.Series(c.series)->points;
         QCOMPARE(points.size(), 100);
         for (int k = 0; k < 100; ++k) {
           const int pushed = pushes - 99 + k;  // reading shown at abscissa k
@@ -147,8 +143,8 @@ class ChartShowTest : public QObject {
       }
       QCOMPARE(p.Legend(), expectedLegend);
       // The vertical axis follows what is drawn.
-      auto* left = p.page->Chart()->Axis(ChartAxis::Left);
-      QVERIFY2(left->min() <= PitchAt(pushes) && left->max() >= YawAt(pushes), qPrintable(QString::number(pushes)));
+      const AxisRange left = p.Chart()->Range(ChartAxis::Left);
+      QVERIFY2(left.min <= PitchAt(pushes) && left.max >= YawAt(pushes), qPrintable(QString::number(pushes)));
     }
   }
 
@@ -160,9 +156,9 @@ class ChartShowTest : public QObject {
     p.state.chartHistory.PushSample(1e308, -1e308, nan);
     p.state.chartHistory.PushSample(nan, 5, std::numeric_limits<double>::infinity());
     p.page->RefreshSeries();
-    auto* left = p.page->Chart()->Axis(ChartAxis::Left);
-    QVERIFY(std::isfinite(left->min()) && std::isfinite(left->max()) && left->min() < left->max());
-    QVERIFY((left->max() - left->min()) / left->tickInterval() <= 20);
+    const AxisRange left = p.Chart()->Range(ChartAxis::Left);
+    QVERIFY(std::isfinite(left.min) && std::isfinite(left.max) && left.min < left.max);
+    QVERIFY((left.max - left.min) / left.tick <= 20);
     QCOMPARE(p.Legend()[1], QStringLiteral("P:5.00°"));
     QVERIFY(!p.page->Chart()->grab().isNull());  // paints without hanging
   }
@@ -182,31 +178,31 @@ class ChartShowTest : public QObject {
     Page p;
     p.page->RefreshSeries();
     for (int id : {ID_TOGGLE_ROLL, ID_TOGGLE_PITCH, ID_TOGGLE_YAW}) QVERIFY(p.page->OnCommand(id));
-    QVERIFY(p.Chart()->series().isEmpty());
+    QVERIFY(p.Chart()->LineCount() == 0);
     QVERIFY(p.Legend().isEmpty());
     QVERIFY(!p.state.chartVisibility.roll && !p.state.chartVisibility.pitch &&
             !p.state.chartVisibility.yaw);
-    QCOMPARE(p.Chart()->title(), QStringLiteral(" "));
+    QCOMPARE(p.Chart()->Title(), QStringLiteral(" "));
     for (ChartAxis a : {ChartAxis::Bottom, ChartAxis::Left}) {
       QVERIFY(p.page->Chart()->IsAxisShown(a));
-      QVERIFY(p.page->Chart()->Axis(a)->isGridLineVisible());
     }
+    QVERIFY(ColourCount(p.Chart()->grab().toImage(), kGridColour) > kGridPixels);
     // A tick keeps them hidden.
     p.page->RefreshSeries();
-    QVERIFY(p.Chart()->series().isEmpty());
+    QVERIFY(p.Chart()->LineCount() == 0);
 
     // Showing one again rebuilds it from the history at once, without a tick.
     p.state.chartHistory.PushSample(1, 2, 3);
     p.page->OnCommand(ID_TOGGLE_PITCH);
-    QCOMPARE(p.Chart()->series().size(), 1);
+    QCOMPARE(p.Chart()->LineCount(), std::size_t(1));
     QCOMPARE(p.Legend(), QStringList({"P:2.00°"}));
-    QCOMPARE(p.Series(ChartSeries::Pitch)->points().back(), QPointF(99, 2));
+    QCOMPARE(p.Series(ChartSeries::Pitch)->points.back(), QPointF(99, 2));
   }
 
   void ReshownCurveKeepsTheLegendOrder() {
     Page p;
     p.page->RefreshSeries();
-    QLineSeries* roll = p.Series(ChartSeries::Roll);
+    const ChartLine* roll = p.Series(ChartSeries::Roll);
     p.page->OnCommand(ID_TOGGLE_ROLL);
     QCOMPARE(p.Legend(), QStringList({"P:0.00°", "Y:0.00°"}));
     p.page->OnCommand(ID_TOGGLE_ROLL);
@@ -255,14 +251,15 @@ class ChartShowTest : public QObject {
     p.page->OnCommand(ID_TOGGLE_ORDINATE_AXIS);
     QVERIFY(!p.page->Chart()->IsAxisShown(ChartAxis::Left));
     QVERIFY(p.page->Chart()->IsAxisShown(ChartAxis::Bottom));
-    QCOMPARE(p.Chart()->series().size(), 3);
+    QCOMPARE(p.Chart()->LineCount(), std::size_t(3));
     QCOMPARE(tip(ID_TOGGLE_ORDINATE_AXIS, en), std::string("Enable ordinates axis"));
     QCOMPARE(tip(ID_TOGGLE_ORDINATE_AXIS, ch), std::string("启用纵坐标轴"));
     QCOMPARE(tip(ID_TOGGLE_ABSCISSA_AXIS, en), std::string("Disable abscissa axis"));
 
     p.page->OnCommand(ID_TOGGLE_ABSCISSA_AXIS);
     QVERIFY(!p.page->Chart()->IsAxisShown(ChartAxis::Bottom));
-    QCOMPARE(p.Chart()->series().size(), 3);
+    QCOMPARE(p.Chart()->LineCount(), std::size_t(3));
+    QVERIFY(ColourCount(p.Chart()->grab().toImage(), kGridColour) < kGridPixels);  // each axis takes its grid
     QCOMPARE(tip(ID_TOGGLE_ABSCISSA_AXIS, en), std::string("Enable abscissa axis"));
     // A tick leaves hidden axes hidden.
     p.page->RefreshSeries();
@@ -300,14 +297,19 @@ class ChartShowTest : public QObject {
     QCOMPARE(p.page->Chart()->geometry(), initial);
     QCOMPARE(p.page->Chart()->LegendPosition(), initialLegend);
 
-    // Restored: the chart covers the page, the legend sits 300 px from its right edge.
+    // Restored: the chart covers the page, the legend keeps its distance from the right edge:
+    // 300 px, or what the widest readings' row needs.
     top.showNormal();
     QTRY_VERIFY(!top.isMinimized());
     p.page->resize(720, 310);
     QCOMPARE(p.page->Chart()->geometry(), QRect(0, 0, 720, 310));
-    QCOMPARE(p.page->Chart()->LegendPosition(), QPointF(420, 5));
+    const QPointF legend = p.page->Chart()->LegendPosition();
+    QCOMPARE(legend.y(), 5.0);
+    QVERIFY2(legend.x() <= 420, qPrintable(QString::number(legend.x())));
     p.page->OnSize(CChartShow::SizeKind::Maximised);
     QCOMPARE(p.page->Chart()->geometry(), QRect(0, 0, 720, 310));
+    p.page->resize(650, 280);
+    QCOMPARE(p.page->Chart()->LegendPosition(), legend - QPointF(70, 0));
   }
 
   void PageTimerRefreshesTheChart() {
@@ -334,7 +336,7 @@ class ChartShowTest : public QObject {
     p.page->show();
     p.page->RefreshSeries();
     QCoreApplication::processEvents();  // the layout the screen shows
-    const QRectF screen = p.Chart()->geometry();
+    const QRect screen = p.Chart()->geometry();
     const QImage shown = p.page->Chart()->grab().toImage();
 
     p.page->OnCommand(ID_SAVE_PICTURE);
@@ -342,8 +344,8 @@ class ChartShowTest : public QObject {
     QVERIFY(std::filesystem::exists(first));
     QImage image(QString::fromStdString(first.string()));
     QCOMPARE(image.size(), QSize(800, 360));
-    QVERIFY(ImageHasColour(image, qRgb(255, 0, 0)));
-    QVERIFY(ImageHasColour(image, qRgb(0, 139, 0)));
+    QVERIFY(ColourCount(image, qRgb(255, 0, 0)) > 0);
+    QVERIFY(ColourCount(image, qRgb(0, 139, 0)) > 0);
     QCOMPARE(image.pixel(0, 0) & 0xFFFFFF, 0xFFFFFFu);  // background to the edge
     // No box to answer: the path shows for a moment over the chart.
     QVERIFY(p.prompts.empty());

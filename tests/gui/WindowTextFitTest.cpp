@@ -4,8 +4,6 @@
 // each other. The chart's legend holds the widest values a reading can give.
 
 #include <QApplication>
-#include <QGraphicsTextItem>
-#include <QLegend>
 #include <QAbstractItemView>
 #include <QScreen>
 #include <QtTest>
@@ -38,19 +36,12 @@ constexpr View kViews[] = {{"chart", 0, PageMode::Chart},
                            {"sampling", 8, PageMode::Model},
                            {"vnx660", 13, PageMode::Model}};
 
-// The legend's row ends inside the chart: its labels are text items below the legend.
+// The legend's row ends inside the chart.
 QString LegendProblem(CChartControl* chart, const QString& where) {
-  qreal end = 0;
-  std::function<void(const QGraphicsItem*)> walk = [&](const QGraphicsItem* item) {
-    for (const QGraphicsItem* child : item->childItems()) {
-      if (!child->isVisible()) continue;
-      if (dynamic_cast<const QGraphicsTextItem*>(child)) end = std::max(end, child->sceneBoundingRect().right());
-      walk(child);
-    }
-  };
-  walk(chart->chart()->legend());
-  if (end == 0) return where + " legend without labels";  // the curves are there from the start
-  if (end <= chart->width()) return {};
+  const qreal width = chart->LegendRowWidth();
+  if (width == 0) return where + " legend without labels";  // the curves are there from the start
+  const qreal end = chart->contentsRect().left() + chart->LegendPosition().x() + width;
+  if (end <= chart->contentsRect().right() + 1) return {};
   return QStringLiteral("%1 legend ends at %2, the chart at %3").arg(where).arg(end).arg(chart->width());
 }
 

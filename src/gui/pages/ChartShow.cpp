@@ -1,8 +1,5 @@
 #include "gui/pages/ChartShow.h"
 
-#include <QFontMetricsF>
-#include <QLegend>
-#include <QLineSeries>
 #include <QResizeEvent>
 #include <QToolTip>
 
@@ -78,7 +75,6 @@ void CChartShow::SetUpChart() {
   c.SetTitleFont(ChartFont(kTitleFace, kTitleFontTenths));
   c.SetRaisedEdge();
   c.ShowLegend(true);
-  c.SetLegendHorizontal();
   c.SetLegendFont(ChartFont(kTitleFace, kTitleFontTenths));
   c.PlaceLegend(kFirstLegendPos);
   c.SetLegendTransparent(true);
@@ -149,17 +145,12 @@ void CChartShow::RefreshSeries() {
 }
 
 bool CChartShow::MeasureWidestLegend() {
-  const qreal now = chart_->LegendRowWidth();
-  if (now <= 0) return false;
-  // The row as it is, with each label replaced by the widest one of its curve.
-  const QFontMetricsF metrics(chart_->chart()->legend()->font());
-  qreal widest = now;
+  // The row with each shown curve's label at the widest value a reading gives.
+  QStringList widestLabels;
   for (ChartSeries s : kAllSeries) {
-    const QLineSeries* series = chart_->Series(SeriesId(s));
-    if (!series) continue;
-    widest += metrics.horizontalAdvance(QString::fromUtf8(Style(s).prefix) + QString::fromUtf8(kWidestValue)) -
-              metrics.horizontalAdvance(series->name());
+    if (SeriesId(s) != 0) widestLabels << QString::fromUtf8(Style(s).prefix) + QString::fromUtf8(kWidestValue);
   }
+  const qreal widest = chart_->LegendRowWidth(widestLabels);
   if (widest <= widestLegend_) return false;
   widestLegend_ = widest;
   return true;

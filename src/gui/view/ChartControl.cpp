@@ -3,18 +3,11 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QGraphicsLayout>
 #include <QImageWriter>
-#include <QLegend>
-#include <QLegendMarker>
-#include <QLineSeries>
-#include <QValueAxis>
-
-#include <QGraphicsSimpleTextItem>
-#include <QGraphicsTextItem>
+#include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -24,7 +17,58 @@ namespace orvane {
 
 namespace {
 
-constexpr qreal kLegendRoomPx = 4000;
+constexpr qreal kMarginPx = 20;       // around the plot and its labels
+constexpr qreal kTitleGapPx = 8;      // between the title and the plot
+constexpr qreal kTickPx = 5;          // tick marks, outside the plot
+constexpr qreal kLabelGapPx = 3;      // between a tick mark and its label
+constexpr int kTickLabelTenths = 100;
+constexpr const char* kTickLabelFace = "Arial";
+constexpr int kMostTicks = 200;       // whatever the range, a bounded number of grid lines
+// A point this far outside the plot is drawn at this distance: the clip hides it, and the
+// raster engine never sees coordinates it cannot handle.
+constexpr qreal kFarOutsidePx = 1e5;
+
+// Legend entry: a marker square, a gap, the name; entries apart by a wider gap.
+constexpr qreal kMarkerToTextPx = 4;
+constexpr qreal kEntryGapPx = 10;
+constexpr qreal kLegendPaddingPx = 4;
+
+qreal MarkerSize(const QFontMetricsF& metrics) { return std::round(metrics.ascent() * 0.6); }
+
+// Tick labels carry one decimal more than tells neighbouring ticks apart.
+int TickDecimals(double tick) {
+  if (!(tick > 0) || !std::isfinite(tick)) return 1;
+  return std::clamp(static_cast<int>(-std::floor(std::log10(tick))), 0, 9) + 1;
+}
+
+// The tick values of `range`, lowest first.
+QList<double> Ticks(const AxisRange& range) {
+  QList<double> ticks;
+  if (!(range.tick > 0) || !(range.max >= range.min)) return ticks;
+  const double first = std::ceil(range.min / range.tick - 1e-9) * range.tick;
+  for (int k = 0; k < kMostTicks; ++k) {
+    const double value = first + k * range.tick;
+    if (value > range.max + range.tick * 1e-9) break;
+    ticks.append(std::abs(value) < range.tick * 1e-9 ? 0.0 : value);  // no "-0.0"
+  }
+  return ticks;
+}
+
+QStringList TickLabels(const AxisRange& range, const QList<double>& ticks) {
+  QStringList labels;
+  const int decimals = TickDecimals(range.tick);
+  for (double t : ticks) labels << QString::number(t, 'f', decimals);
+  return labels;
+}
+
+// Where `value` of `range` falls between `from` (range.min) and `to` (range.max) pixels.
+qreal Map(double value, const AxisRange& range, qreal from, qreal to) {
+  const double span = range.max - range.min;
+  if (!(span > 0)) return from;
+  const double at = from + (value - range.min) / span * (to - from);
+  const double lo = std::min(from, to) - kFarOutsidePx, hi = std::max(from, to) + kFarOutsidePx;
+  return static_cast<qreal>(std::clamp(at, lo, hi));
+}
 
 }  // namespace
 
@@ -37,14 +81,10 @@ QFont ChartFont(const std::string& family, int tenths, bool italic, bool bold, b
   return font;
 }
 
-CChartControl::CChartControl(QWidget* parent) : QChartView(new QChart, parent) {
-  chart()->setAnimationOptions(QChart::NoAnimation);
-  chart()->setBackgroundRoundness(0);
-  chart()->setDropShadowEnabled(false);
-  chart()->legend()->setShowToolTips(false);
-  setRenderHint(QPainter::Antialiasing, false);
-  // Only what changed is repainted; a refresh touches little outside the plot.
-  setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+CChartControl::CChartControl(QWidget* parent)
+    : QFrame(parent), labelFont_(ChartFont(kTickLabelFace, kTickLabelTenths)) {
+  // Every paint covers the whole control.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CChartControl::~CChartControl() = default;
@@ -52,62 +92,43 @@ CChartControl::~CChartControl() = default;
 // ---- Axes ----
 
 void CChartControl::CreateAxis(ChartAxis position) {
-  QValueAxis*& axis = position == ChartAxis::Bottom ? bottom_ : left_;
-  if (axis) return;
-  axis = new QValueAxis(this);
-  axis->setTickType(QValueAxis::TicksDynamic);
-  chart()->addAxis(axis, position == ChartAxis::Bottom ? Qt::AlignBottom : Qt::AlignLeft);
-  for (auto& [id, series] : series_) series->attachAxis(axis);
+  At(position).created = true;
+  RequestRedraw();
 }
 
 void CChartControl::SetAxisAutomatic(ChartAxis position, bool automatic) {
-  (position == ChartAxis::Bottom ? autoBottom_ : autoLeft_) = automatic;
+  At(position).automatic = automatic;
   RequestRedraw();
 }
 
 void CChartControl::SetAxisColours(ChartAxis position, const QColor& line, const QColor& labels,
                                    const QColor& grid) {
-  QValueAxis* axis = Axis(position);
-  if (!axis) return;
-  axis->setLinePenColor(line);
-  axis->setLabelsColor(labels);
-  axis->setGridLineColor(grid);
+  Axis& axis = At(position);
+  axis.line = line;
+  axis.labels = labels;
+  axis.grid = grid;
   RequestRedraw();
 }
 
 void CChartControl::ShowAxis(ChartAxis position, bool visible) {
-  if (QValueAxis* axis = Axis(position)) axis->setVisible(visible);
+  At(position).visible = visible;
   RequestRedraw();
 }
 
 bool CChartControl::IsAxisShown(ChartAxis position) const {
-  QValueAxis* axis = Axis(position);
-  return axis && axis->isVisible();
-}
-
-QValueAxis* CChartControl::Axis(ChartAxis position) const {
-  return position == ChartAxis::Bottom ? bottom_ : left_;
+  const Axis& axis = At(position);
+  return axis.created && axis.visible;
 }
 
 // ---- The control ----
 
 void CChartControl::SetBackgroundColour(const QColor& colour) {
-  chart()->setBackgroundBrush(colour);
-  chart()->setBackgroundPen(Qt::NoPen);
-  // Painted once, by the chart: the plot area and the view add no fills of their own
-  // (each full fill costs as much as all the curves).
-  chart()->setPlotAreaBackgroundBrush(Qt::NoBrush);
-  setBackgroundBrush(Qt::NoBrush);
-  QPalette palette = viewport()->palette();
-  palette.setColor(QPalette::Base, colour);
-  palette.setColor(QPalette::Window, colour);
-  viewport()->setPalette(palette);
+  background_ = colour;
   RequestRedraw();
 }
 
 void CChartControl::SetPlotBorderColour(const QColor& colour) {
-  chart()->setPlotAreaBackgroundPen(QPen(colour, 1));
-  chart()->setPlotAreaBackgroundVisible(true);
+  plotBorder_ = colour;
   RequestRedraw();
 }
 
@@ -120,148 +141,144 @@ void CChartControl::SetRaisedEdge() {
 
 void CChartControl::AddTitleLine(const QString& line) {
   titleLines_.append(line);
-  chart()->setTitle(titleLines_.join(QLatin1Char('\n')));
   RequestRedraw();
 }
 
 void CChartControl::SetTitleColour(const QColor& colour) {
-  chart()->setTitleBrush(colour);
+  titleColour_ = colour;
   RequestRedraw();
 }
 
 void CChartControl::SetTitleFont(const QFont& font) {
-  chart()->setTitleFont(font);
+  titleFont_ = font;
   RequestRedraw();
 }
 
 // ---- Legend ----
 
 void CChartControl::ShowLegend(bool visible) {
-  chart()->legend()->setVisible(visible);
+  legendShown_ = visible;
   RequestRedraw();
 }
 
-void CChartControl::SetLegendHorizontal() {
-  // A top-aligned legend lays its entries out in one row.
-  chart()->legend()->setAlignment(Qt::AlignTop);
-  UpdateLegendGeometry();
-}
-
 void CChartControl::SetLegendTransparent(bool transparent) {
-  chart()->legend()->setBackgroundVisible(!transparent);
+  legendTransparent_ = transparent;
   RequestRedraw();
 }
 
 void CChartControl::SetLegendShadow(bool shadow) {
-  // Qt's legend casts no shadow of its own; a shadowed legend is drawn with a border.
-  chart()->legend()->setPen(shadow ? QPen(Qt::gray, 2) : QPen(Qt::NoPen));
+  legendShadow_ = shadow;
   RequestRedraw();
 }
 
 void CChartControl::SetLegendFont(const QFont& font) {
-  chart()->legend()->setFont(font);
-  UpdateLegendGeometry();
-}
-
-void CChartControl::PlaceLegend(const QPointF& topLeft) {
-  QLegend* legend = chart()->legend();
-  if (legend->isAttachedToChart()) legend->detachFromChart();
-  legendPos_ = topLeft;
-  UpdateLegendGeometry();
-}
-
-void CChartControl::UpdateLegendGeometry() {
-  QLegend* legend = chart()->legend();
-  if (legend->isAttachedToChart()) return;
-  // A detached row wraps where its rectangle ends, so the rectangle reaches far beyond any
-  // row of three entries; the legend is transparent, so the spare room does not show.
-  const qreal rowHeight = QFontMetricsF(legend->font()).height() * 1.5 + 8;
-  legend->setGeometry(QRectF(legendPos_, QSizeF(kLegendRoomPx, rowHeight)));
-  legend->update();
+  legendFont_ = font;
   RequestRedraw();
 }
 
-qreal CChartControl::LegendRowWidth() const {
-  QLegend* legend = chart()->legend();
-  qreal right = legend->geometry().left();
-  // The labels are text items somewhere below the legend.
-  std::function<void(const QGraphicsItem*)> walk = [&](const QGraphicsItem* item) {
-    for (const QGraphicsItem* child : item->childItems()) {
-      if (!child->isVisible()) continue;
-      if (dynamic_cast<const QGraphicsTextItem*>(child) || dynamic_cast<const QGraphicsSimpleTextItem*>(child))
-        right = std::max(right, child->sceneBoundingRect().right());
-      walk(child);
-    }
-  };
-  walk(legend);
-  return right - legend->geometry().left();
+void CChartControl::PlaceLegend(const QPointF& topLeft) {
+  legendPos_ = topLeft;
+  RequestRedraw();
+}
+
+QStringList CChartControl::LegendLabels() const {
+  QStringList labels;
+  if (!legendShown_) return labels;
+  for (const auto& [id, line] : lines_) labels << line.name;
+  return labels;
+}
+
+qreal CChartControl::LegendRowWidth(const QStringList& labels) const {
+  if (labels.isEmpty()) return 0;
+  const QFontMetricsF metrics(legendFont_);
+  qreal width = kLegendPaddingPx + (labels.size() - 1) * kEntryGapPx;
+  for (const QString& label : labels)
+    width += MarkerSize(metrics) + kMarkerToTextPx + metrics.horizontalAdvance(label);
+  return width;
+}
+
+void CChartControl::PaintLegend(QPainter& painter, const QPointF& topLeft) const {
+  const QStringList labels = LegendLabels();
+  if (labels.isEmpty()) return;
+  const QFontMetricsF metrics(legendFont_);
+  const QRectF box(topLeft, QSizeF(LegendRowWidth(labels) + kLegendPaddingPx,
+                                   metrics.height() + 2 * kLegendPaddingPx));
+  if (!legendTransparent_) painter.fillRect(box, background_);
+  if (legendShadow_) {
+    painter.setPen(QPen(Qt::gray, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box);
+  }
+  painter.setFont(legendFont_);
+  const qreal marker = MarkerSize(metrics);
+  const qreal baseline = box.top() + kLegendPaddingPx + metrics.ascent();
+  qreal x = box.left() + kLegendPaddingPx;
+  for (const auto& [id, line] : lines_) {
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(line.colour);
+    painter.drawRect(QRectF(x, baseline - metrics.ascent() / 2 - marker / 2, marker, marker));
+    x += marker + kMarkerToTextPx;
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(x, baseline), line.name);
+    x += metrics.horizontalAdvance(line.name) + kEntryGapPx;
+  }
 }
 
 // ---- Series ----
 
 int CChartControl::CreateLineSeries() {
-  auto* series = new QLineSeries(this);
-  chart()->addSeries(series);
-  if (bottom_) series->attachAxis(bottom_);
-  if (left_) series->attachAxis(left_);
   const int id = nextId_++;
-  series_[id] = series;
-  UpdateLegendGeometry();
+  lines_[id] = ChartLine{};
+  RequestRedraw();
   return id;
 }
 
 void CChartControl::RemoveSeries(int id) {
-  auto it = series_.find(id);
-  if (it == series_.end()) return;
-  chart()->removeSeries(it->second);
-  delete it->second;
-  series_.erase(it);
-  UpdateLegendGeometry();
+  if (lines_.erase(id) != 0) RequestRedraw();
 }
 
 void CChartControl::RemoveAllSeries() {
-  while (!series_.empty()) RemoveSeries(series_.begin()->first);
+  lines_.clear();
+  RequestRedraw();
+}
+
+ChartLine* CChartControl::MutableLine(int id) {
+  auto it = lines_.find(id);
+  return it == lines_.end() ? nullptr : &it->second;
+}
+
+const ChartLine* CChartControl::Line(int id) const {
+  auto it = lines_.find(id);
+  return it == lines_.end() ? nullptr : &it->second;
 }
 
 void CChartControl::ReplacePoints(int id, const double* x, const double* y, std::size_t count) {
-  QLineSeries* series = Series(id);
-  if (!series) return;
-  QList<QPointF> points;
-  points.reserve(static_cast<qsizetype>(count));
-  for (std::size_t i = 0; i < count; ++i) points.append(QPointF(x[i], y[i]));
-  series->replace(points);
+  ChartLine* line = MutableLine(id);
+  if (!line) return;
+  line->points.resize(static_cast<qsizetype>(count));
+  for (std::size_t i = 0; i < count; ++i) line->points[static_cast<qsizetype>(i)] = QPointF(x[i], y[i]);
   RequestRedraw();
 }
 
 void CChartControl::SetSeriesColour(int id, const QColor& colour) {
-  QLineSeries* series = Series(id);
-  if (!series) return;
-  QPen pen = series->pen();
-  pen.setColor(colour);
-  series->setPen(pen);
-  RequestRedraw();
+  if (ChartLine* line = MutableLine(id)) {
+    line->colour = colour;
+    RequestRedraw();
+  }
 }
 
 void CChartControl::SetSeriesWidth(int id, int pixels) {
-  QLineSeries* series = Series(id);
-  if (!series) return;
-  QPen pen = series->pen();
-  pen.setWidth(pixels);
-  pen.setCosmetic(true);
-  series->setPen(pen);
-  RequestRedraw();
+  if (ChartLine* line = MutableLine(id)) {
+    line->width = pixels;
+    RequestRedraw();
+  }
 }
 
 void CChartControl::SetSeriesName(int id, const QString& name) {
-  QLineSeries* series = Series(id);
-  if (!series || series->name() == name) return;
-  series->setName(name);
-  UpdateLegendGeometry();
-}
-
-QLineSeries* CChartControl::Series(int id) const {
-  auto it = series_.find(id);
-  return it == series_.end() ? nullptr : it->second;
+  ChartLine* line = MutableLine(id);
+  if (!line || line->name == name) return;
+  line->name = name;
+  RequestRedraw();
 }
 
 // ---- Redrawing ----
@@ -284,7 +301,7 @@ void CChartControl::RequestRedraw() {
 void CChartControl::Redraw() {
   redrawPending_ = false;
   ApplyAutomaticRanges();
-  viewport()->update();
+  update();
   ++redraws_;
 }
 
@@ -300,46 +317,149 @@ void CChartControl::ApplyAutomaticRanges() {
     }
     bool Empty() const { return lo > hi; }
   } x, y;
-  for (const auto& [id, series] : series_) {
-    for (const QPointF& p : series->points()) {
+  for (const auto& [id, line] : lines_) {
+    for (const QPointF& p : line.points) {
       x.Add(p.x());
       y.Add(p.y());
     }
   }
-  auto apply = [](QValueAxis* axis, const Extent& e, bool vertical) {
-    if (!axis || e.Empty()) return;  // no data: the axis keeps its range
-    const AxisRange r = AutoRange(e.lo, e.hi, vertical);
-    // Every change re-lays the curves out; most refreshes keep the range.
-    if (axis->tickAnchor() != r.min) axis->setTickAnchor(r.min);
-    if (axis->tickInterval() != r.tick) axis->setTickInterval(r.tick);
-    if (axis->min() != r.min || axis->max() != r.max) axis->setRange(r.min, r.max);
+  auto apply = [](Axis& axis, const Extent& e, bool vertical) {
+    if (!axis.created || !axis.automatic || e.Empty()) return;  // no data: the range stays
+    axis.range = AutoRange(e.lo, e.hi, vertical);
   };
-  if (autoBottom_) apply(bottom_, x, false);
-  if (autoLeft_) apply(left_, y, true);
+  apply(At(ChartAxis::Bottom), x, false);
+  apply(At(ChartAxis::Left), y, true);
+}
+
+// ---- Painting ----
+
+void CChartControl::Paint(QPainter& painter, const QRectF& area, const QPointF& legendTopLeft) const {
+  painter.fillRect(area, background_);
+  const Axis& bottom = At(ChartAxis::Bottom);
+  const Axis& left = At(ChartAxis::Left);
+  const bool showBottom = IsAxisShown(ChartAxis::Bottom), showLeft = IsAxisShown(ChartAxis::Left);
+  const QList<double> bottomTicks = showBottom ? Ticks(bottom.range) : QList<double>();
+  const QList<double> leftTicks = showLeft ? Ticks(left.range) : QList<double>();
+  const QStringList bottomLabels = TickLabels(bottom.range, bottomTicks);
+  const QStringList leftLabels = TickLabels(left.range, leftTicks);
+  const QFontMetricsF labelMetrics(labelFont_);
+
+  // The plot: what is left inside the margins, the title and the labels.
+  QRectF plot = area.adjusted(kMarginPx, kMarginPx, -kMarginPx, -kMarginPx);
+  if (!titleLines_.isEmpty())
+    plot.setTop(plot.top() + QFontMetricsF(titleFont_).lineSpacing() * titleLines_.size() + kTitleGapPx);
+  if (showLeft) {
+    qreal widest = 0;
+    for (const QString& label : leftLabels) widest = std::max(widest, labelMetrics.horizontalAdvance(label));
+    plot.setLeft(plot.left() + widest + kLabelGapPx + kTickPx);
+    plot.setTop(plot.top() + labelMetrics.height() / 2);  // room for the top label
+  }
+  if (showBottom) {
+    plot.setBottom(plot.bottom() - labelMetrics.height() - kLabelGapPx - kTickPx);
+    if (!bottomLabels.isEmpty())
+      plot.setRight(plot.right() - labelMetrics.horizontalAdvance(bottomLabels.back()) / 2);
+  }
+  if (plot.width() < 1 || plot.height() < 1) {
+    PaintLegend(painter, area.topLeft() + legendTopLeft);
+    return;
+  }
+  auto px = [&](double x) { return Map(x, bottom.range, plot.left(), plot.right()); };
+  auto py = [&](double y) { return Map(y, left.range, plot.bottom(), plot.top()); };
+
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  // Grid, tick marks and labels.
+  painter.setFont(labelFont_);
+  for (qsizetype i = 0; i < bottomTicks.size(); ++i) {
+    const qreal x = px(bottomTicks[i]);
+    painter.setPen(bottom.grid);
+    painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+    painter.setPen(bottom.line);
+    painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + kTickPx));
+    painter.setPen(bottom.labels);
+    const qreal w = labelMetrics.horizontalAdvance(bottomLabels[i]);
+    painter.drawText(QPointF(x - w / 2, plot.bottom() + kTickPx + kLabelGapPx + labelMetrics.ascent()),
+                     bottomLabels[i]);
+  }
+  for (qsizetype i = 0; i < leftTicks.size(); ++i) {
+    const qreal y = py(leftTicks[i]);
+    painter.setPen(left.grid);
+    painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    painter.setPen(left.line);
+    painter.drawLine(QPointF(plot.left() - kTickPx, y), QPointF(plot.left(), y));
+    painter.setPen(left.labels);
+    const qreal w = labelMetrics.horizontalAdvance(leftLabels[i]);
+    painter.drawText(QPointF(plot.left() - kTickPx - kLabelGapPx - w,
+                             y - labelMetrics.height() / 2 + labelMetrics.ascent()),
+                     leftLabels[i]);
+  }
+  painter.setPen(QPen(plotBorder_, 1));
+  painter.drawRect(plot);
+  if (showBottom) {
+    painter.setPen(bottom.line);
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+  }
+  if (showLeft) {
+    painter.setPen(left.line);
+    painter.drawLine(plot.bottomLeft(), plot.topLeft());
+  }
+
+  // The curves, inside the plot. A point that is not a number breaks its curve.
+  painter.save();
+  painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
+  for (const auto& [id, line] : lines_) {
+    QPen pen(line.colour, line.width);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    QPolygonF run;
+    run.reserve(line.points.size());
+    auto flush = [&] {
+      if (run.size() > 1) painter.drawPolyline(run);
+      run.clear();
+    };
+    for (const QPointF& p : line.points) {
+      if (!std::isfinite(p.x()) || !std::isfinite(p.y())) {
+        flush();
+        continue;
+      }
+      run.append(QPointF(px(p.x()), py(p.y())));
+    }
+    flush();
+  }
+  painter.restore();
+
+  // The title, centred over the chart.
+  if (!titleLines_.isEmpty()) {
+    painter.setFont(titleFont_);
+    painter.setPen(titleColour_);
+    const QFontMetricsF titleMetrics(titleFont_);
+    qreal baseline = area.top() + kMarginPx + titleMetrics.ascent();
+    for (const QString& line : titleLines_) {
+      const qreal w = titleMetrics.horizontalAdvance(line);
+      painter.drawText(QPointF(area.center().x() - w / 2, baseline), line);
+      baseline += titleMetrics.lineSpacing();
+    }
+  }
+  PaintLegend(painter, area.topLeft() + legendTopLeft);
+}
+
+void CChartControl::paintEvent(QPaintEvent* event) {
+  {
+    QPainter painter(this);
+    Paint(painter, contentsRect(), legendPos_);
+  }
+  QFrame::paintEvent(event);  // the edge, over the rim of the chart
 }
 
 // ---- Pictures ----
 
-QImage CChartControl::Render(const QSize& size, const QPointF& legendTopLeft) {
+QImage CChartControl::Render(const QSize& size, const QPointF& legendTopLeft) const {
   QImage image(size, QImage::Format_ARGB32);
-  image.fill(chart()->backgroundBrush().color());
+  image.fill(background_);
   const QRectF inner = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(3, 3, -3, -3);
   if (inner.isEmpty()) return image;
-
-  // Lay the chart out for the picture, then put it back as the screen shows it.
-  QLegend* legend = chart()->legend();
-  const QRectF screenChart = chart()->geometry();
-  const QRectF screenLegend = legend->geometry();
-  const QRectF pictureChart(QPointF(0, 0), inner.size());
-  chart()->setGeometry(pictureChart);
-  if (!legend->isAttachedToChart())
-    legend->setGeometry(QRectF(legendTopLeft, screenLegend.size()));
-  {
-    QPainter painter(&image);
-    scene()->render(&painter, inner, pictureChart, Qt::IgnoreAspectRatio);
-  }
-  chart()->setGeometry(screenChart);
-  if (!legend->isAttachedToChart()) legend->setGeometry(screenLegend);
+  QPainter painter(&image);
+  Paint(painter, inner, legendTopLeft);
   return image;
 }
 
@@ -352,11 +472,6 @@ QByteArray CChartControl::Encode(const QImage& image, const QString& fileName) {
   QImageWriter writer(&buffer, format);
   if (!writer.write(image)) return {};
   return bytes;
-}
-
-void CChartControl::resizeEvent(QResizeEvent* event) {
-  QChartView::resizeEvent(event);
-  UpdateLegendGeometry();
 }
 
 }  // namespace orvane

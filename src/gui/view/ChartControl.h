@@ -1,20 +1,22 @@
 #pragma once
-// A small chart control over Qt Charts: two numeric axes (bottom, left) with an automatic
-// range, a title, a legend placed at a pixel position, line series addressed by id, a
-// redraw counter, and rendering into an off-screen image. The chart page only configures
-// it and hands it arrays of points.
+// A small chart control drawn with QPainter: two numeric axes (bottom, left) with an
+// automatic range, a title, a legend placed at a pixel position, line series addressed by
+// id, a redraw counter, and rendering into an off-screen image. The chart page only
+// configures it and hands it arrays of points. One paint routine serves the screen and the
+// picture, so the two look alike.
 
-#include <QChartView>
+#include <QFrame>
 #include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QStringList>
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <string>
 
 #include "core/view/AxisRange.h"
-
-class QLineSeries;
-class QValueAxis;
 
 namespace orvane {
 
@@ -24,7 +26,15 @@ enum class ChartAxis { Bottom, Left };
 QFont ChartFont(const std::string& family, int tenths, bool italic = false, bool bold = false,
                 bool underline = false);
 
-class CChartControl final : public QChartView {
+/// One line series as the chart holds it.
+struct ChartLine {
+  QList<QPointF> points;  // in the order given
+  QColor colour{Qt::black};
+  int width = 1;  // pixels
+  QString name;   // what the legend shows
+};
+
+class CChartControl final : public QFrame {
   Q_OBJECT
  public:
   explicit CChartControl(QWidget* parent = nullptr);
@@ -36,8 +46,10 @@ class CChartControl final : public QChartView {
   void SetAxisColours(ChartAxis position, const QColor& line, const QColor& labels,
                       const QColor& grid);
   void ShowAxis(ChartAxis position, bool visible);
+  /// Created and shown.
   bool IsAxisShown(ChartAxis position) const;
-  QValueAxis* Axis(ChartAxis position) const;
+  /// The axis's range and tick spacing as last redrawn.
+  AxisRange Range(ChartAxis position) const { return At(position).range; }
 
   // The control itself.
   void SetBackgroundColour(const QColor& colour);
@@ -49,18 +61,22 @@ class CChartControl final : public QChartView {
   void AddTitleLine(const QString& line);
   void SetTitleColour(const QColor& colour);
   void SetTitleFont(const QFont& font);
+  QString Title() const { return titleLines_.join(QLatin1Char('\n')); }
 
   // Legend: entries in one row, at a pixel position of the control.
   void ShowLegend(bool visible);
-  void SetLegendHorizontal();
   void SetLegendTransparent(bool transparent);
   void SetLegendShadow(bool shadow);
   void SetLegendFont(const QFont& font);
+  QFont LegendFont() const { return legendFont_; }
   void PlaceLegend(const QPointF& topLeft);
   QPointF LegendPosition() const { return legendPos_; }
-  /// How far the legend's row reaches now: from its left edge to the end of its last label
-  /// (0 without entries).
-  qreal LegendRowWidth() const;
+  /// The names the legend shows, in its order (that of the series' creation).
+  QStringList LegendLabels() const;
+  /// How far a legend row of `labels` reaches: from its left edge to the end of its last
+  /// label (0 without labels).
+  qreal LegendRowWidth(const QStringList& labels) const;
+  qreal LegendRowWidth() const { return LegendRowWidth(LegendLabels()); }
 
   // Series, bound to the bottom and left axes. Ids are never reused; an unknown id is ignored.
   int CreateLineSeries();
@@ -71,7 +87,9 @@ class CChartControl final : public QChartView {
   void SetSeriesColour(int id, const QColor& colour);
   void SetSeriesWidth(int id, int pixels);
   void SetSeriesName(int id, const QString& name);
-  QLineSeries* Series(int id) const;
+  /// The series of `id`; null when there is none.
+  const ChartLine* Line(int id) const;
+  std::size_t LineCount() const { return lines_.size(); }
 
   // Redrawing. The counter starts at 1; below 1 redraw requests are only remembered, and the
   // resume that brings it back to 1 redraws once if one was requested meanwhile.
@@ -82,26 +100,41 @@ class CChartControl final : public QChartView {
   int RedrawCount() const { return redraws_; }
 
   /// The whole chart rendered into a 32-bit image of `size`: the background over all of it,
-  /// the chart laid out afresh in the rectangle shrunk by 3 pixels, the legend at
-  /// `legendTopLeft` of that rectangle. The on-screen chart is left as it was.
-  QImage Render(const QSize& size, const QPointF& legendTopLeft);
+  /// the chart drawn in the rectangle shrunk by 3 pixels, the legend at `legendTopLeft` of
+  /// that rectangle. The on-screen chart is left as it was.
+  QImage Render(const QSize& size, const QPointF& legendTopLeft) const;
   /// `image` encoded in the format named by `fileName`'s extension; empty when unknown.
   static QByteArray Encode(const QImage& image, const QString& fileName);
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
+  struct Axis {
+    bool created = false, automatic = false, visible = true;
+    QColor line{Qt::black}, labels{Qt::black}, grid{Qt::lightGray};
+    AxisRange range{0, 1, 0.2};
+  };
+  Axis& At(ChartAxis position) { return axes_[static_cast<std::size_t>(position)]; }
+  const Axis& At(ChartAxis position) const { return axes_[static_cast<std::size_t>(position)]; }
+  ChartLine* MutableLine(int id);
   void Redraw();
   void ApplyAutomaticRanges();
-  void UpdateLegendGeometry();
+  /// The chart within `area` of `painter`, the legend's top left at `legendTopLeft` of it.
+  void Paint(QPainter& painter, const QRectF& area, const QPointF& legendTopLeft) const;
+  void PaintLegend(QPainter& painter, const QPointF& topLeft) const;
 
-  QValueAxis* bottom_ = nullptr;
-  QValueAxis* left_ = nullptr;
-  bool autoBottom_ = false, autoLeft_ = false;
+  std::array<Axis, 2> axes_{};
+  QColor background_{Qt::white};
+  QColor plotBorder_{Qt::black};
   QStringList titleLines_;
+  QColor titleColour_{Qt::black};
+  QFont titleFont_;
+  QFont labelFont_;
+  bool legendShown_ = true, legendTransparent_ = false, legendShadow_ = false;
+  QFont legendFont_;
   QPointF legendPos_{0, 0};
-  std::map<int, QLineSeries*> series_;
+  std::map<int, ChartLine> lines_;  // ids grow, so this is the order of creation
   int nextId_ = 1;
   int refreshCounter_ = 1;
   bool redrawPending_ = false;
