@@ -32,6 +32,7 @@ constexpr qreal kFarOutsidePx = 1e5;
 constexpr qreal kMarkerToTextPx = 4;
 constexpr qreal kEntryGapPx = 10;
 constexpr qreal kLegendPaddingPx = 4;
+constexpr qsizetype kCachedTexts = 64;
 
 qreal MarkerSize(const QFontMetricsF& metrics) { return std::round(metrics.ascent() * 0.6); }
 
@@ -82,7 +83,7 @@ QFont ChartFont(const std::string& family, int tenths, bool italic, bool bold, b
 }
 
 CChartControl::CChartControl(QWidget* parent)
-    : QFrame(parent), labelFont_(ChartFont(kTickLabelFace, kTickLabelTenths)) {
+    : QFrame(parent), labelTexts_(ChartFont(kTickLabelFace, kTickLabelTenths)) {
   // Every paint covers the whole control.
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -150,7 +151,7 @@ void CChartControl::SetTitleColour(const QColor& colour) {
 }
 
 void CChartControl::SetTitleFont(const QFont& font) {
-  titleFont_ = font;
+  titleTexts_.SetFont(font);
   RequestRedraw();
 }
 
@@ -172,7 +173,7 @@ void CChartControl::SetLegendShadow(bool shadow) {
 }
 
 void CChartControl::SetLegendFont(const QFont& font) {
-  legendFont_ = font;
+  legendTexts_.SetFont(font);
   RequestRedraw();
 }
 
@@ -190,17 +191,17 @@ QStringList CChartControl::LegendLabels() const {
 
 qreal CChartControl::LegendRowWidth(const QStringList& labels) const {
   if (labels.isEmpty()) return 0;
-  const QFontMetricsF metrics(legendFont_);
+  const qreal marker = MarkerSize(QFontMetricsF(legendTexts_.Font()));
   qreal width = kLegendPaddingPx + (labels.size() - 1) * kEntryGapPx;
   for (const QString& label : labels)
-    width += MarkerSize(metrics) + kMarkerToTextPx + metrics.horizontalAdvance(label);
+    width += marker + kMarkerToTextPx + legendTexts_.Get(label).size().width();
   return width;
 }
 
 void CChartControl::PaintLegend(QPainter& painter, const QPointF& topLeft) const {
   const QStringList labels = LegendLabels();
   if (labels.isEmpty()) return;
-  const QFontMetricsF metrics(legendFont_);
+  const QFontMetricsF metrics(legendTexts_.Font());
   const QRectF box(topLeft, QSizeF(LegendRowWidth(labels) + kLegendPaddingPx,
                                    metrics.height() + 2 * kLegendPaddingPx));
   if (!legendTransparent_) painter.fillRect(box, background_);
@@ -209,19 +210,38 @@ void CChartControl::PaintLegend(QPainter& painter, const QPointF& topLeft) const
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(box);
   }
-  painter.setFont(legendFont_);
+  painter.setFont(legendTexts_.Font());
   const qreal marker = MarkerSize(metrics);
-  const qreal baseline = box.top() + kLegendPaddingPx + metrics.ascent();
+  const qreal top = box.top() + kLegendPaddingPx;
   qreal x = box.left() + kLegendPaddingPx;
   for (const auto& [id, line] : lines_) {
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(line.colour);
-    painter.drawRect(QRectF(x, baseline - metrics.ascent() / 2 - marker / 2, marker, marker));
+    // Centred on the capitals and digits of the label.
+    painter.drawRect(QRectF(x, top + metrics.ascent() - metrics.capHeight() / 2 - marker / 2, marker, marker));
     x += marker + kMarkerToTextPx;
     painter.setPen(Qt::black);
-    painter.drawText(QPointF(x, baseline), line.name);
-    x += metrics.horizontalAdvance(line.name) + kEntryGapPx;
+    const QStaticText& text = legendTexts_.Get(line.name);
+    painter.drawStaticText(QPointF(x, top), text);
+    x += text.size().width() + kEntryGapPx;
   }
+}
+
+void CChartControl::TextCache::SetFont(const QFont& font) {
+  font_ = font;
+  texts_.clear();
+}
+
+const QStaticText& CChartControl::TextCache::Get(const QString& text) {
+  auto it = texts_.find(text);
+  if (it != texts_.end()) return *it;
+  // Legend values change at every refresh: the cache stays small by starting over.
+  if (texts_.size() >= kCachedTexts) texts_.clear();
+  QStaticText laidOut(text);
+  laidOut.setTextFormat(Qt::PlainText);
+  laidOut.setPerformanceHint(QStaticText::AggressiveCaching);
+  laidOut.prepare(QTransform(), font_);
+  return *texts_.insert(text, laidOut);
 }
 
 // ---- Series ----
@@ -342,22 +362,23 @@ void CChartControl::Paint(QPainter& painter, const QRectF& area, const QPointF& 
   const QList<double> leftTicks = showLeft ? Ticks(left.range) : QList<double>();
   const QStringList bottomLabels = TickLabels(bottom.range, bottomTicks);
   const QStringList leftLabels = TickLabels(left.range, leftTicks);
-  const QFontMetricsF labelMetrics(labelFont_);
+  const QFontMetricsF labelMetrics(labelTexts_.Font());
+  auto labelWidth = [&](const QString& label) { return labelTexts_.Get(label).size().width(); };
 
   // The plot: what is left inside the margins, the title and the labels.
   QRectF plot = area.adjusted(kMarginPx, kMarginPx, -kMarginPx, -kMarginPx);
   if (!titleLines_.isEmpty())
-    plot.setTop(plot.top() + QFontMetricsF(titleFont_).lineSpacing() * titleLines_.size() + kTitleGapPx);
+    plot.setTop(plot.top() + QFontMetricsF(titleTexts_.Font()).lineSpacing() * titleLines_.size() + kTitleGapPx);
   if (showLeft) {
     qreal widest = 0;
-    for (const QString& label : leftLabels) widest = std::max(widest, labelMetrics.horizontalAdvance(label));
+    for (const QString& label : leftLabels) widest = std::max(widest, labelWidth(label));
     plot.setLeft(plot.left() + widest + kLabelGapPx + kTickPx);
     plot.setTop(plot.top() + labelMetrics.height() / 2);  // room for the top label
   }
   if (showBottom) {
     plot.setBottom(plot.bottom() - labelMetrics.height() - kLabelGapPx - kTickPx);
     if (!bottomLabels.isEmpty())
-      plot.setRight(plot.right() - labelMetrics.horizontalAdvance(bottomLabels.back()) / 2);
+      plot.setRight(plot.right() - labelWidth(bottomLabels.back()) / 2);
   }
   if (plot.width() < 1 || plot.height() < 1) {
     PaintLegend(painter, area.topLeft() + legendTopLeft);
@@ -369,7 +390,7 @@ void CChartControl::Paint(QPainter& painter, const QRectF& area, const QPointF& 
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setBrush(Qt::NoBrush);
   // Grid, tick marks and labels.
-  painter.setFont(labelFont_);
+  painter.setFont(labelTexts_.Font());
   for (qsizetype i = 0; i < bottomTicks.size(); ++i) {
     const qreal x = px(bottomTicks[i]);
     painter.setPen(bottom.grid);
@@ -377,9 +398,9 @@ void CChartControl::Paint(QPainter& painter, const QRectF& area, const QPointF& 
     painter.setPen(bottom.line);
     painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + kTickPx));
     painter.setPen(bottom.labels);
-    const qreal w = labelMetrics.horizontalAdvance(bottomLabels[i]);
-    painter.drawText(QPointF(x - w / 2, plot.bottom() + kTickPx + kLabelGapPx + labelMetrics.ascent()),
-                     bottomLabels[i]);
+    const QStaticText& label = labelTexts_.Get(bottomLabels[i]);
+    painter.drawStaticText(QPointF(x - label.size().width() / 2, plot.bottom() + kTickPx + kLabelGapPx),
+                           label);
   }
   for (qsizetype i = 0; i < leftTicks.size(); ++i) {
     const qreal y = py(leftTicks[i]);
@@ -388,10 +409,10 @@ void CChartControl::Paint(QPainter& painter, const QRectF& area, const QPointF& 
     painter.setPen(left.line);
     painter.drawLine(QPointF(plot.left() - kTickPx, y), QPointF(plot.left(), y));
     painter.setPen(left.labels);
-    const qreal w = labelMetrics.horizontalAdvance(leftLabels[i]);
-    painter.drawText(QPointF(plot.left() - kTickPx - kLabelGapPx - w,
-                             y - labelMetrics.height() / 2 + labelMetrics.ascent()),
-                     leftLabels[i]);
+    const QStaticText& label = labelTexts_.Get(leftLabels[i]);
+    painter.drawStaticText(QPointF(plot.left() - kTickPx - kLabelGapPx - label.size().width(),
+                                   y - labelMetrics.height() / 2),
+                           label);
   }
   painter.setPen(QPen(plotBorder_, 1));
   painter.drawRect(plot);
@@ -408,13 +429,19 @@ void CChartControl::Paint(QPainter& painter, const QRectF& area, const QPointF& 
   painter.save();
   painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
   for (const auto& [id, line] : lines_) {
-    QPen pen(line.colour, line.width);
-    pen.setCosmetic(true);
-    painter.setPen(pen);
+    // Qt strokes a pen wider than one pixel through its general path stroker (joins and
+    // their angles); the same line is the one-pixel fast path drawn at each offset of a
+    // square as wide as the pen, in device pixels.
+    painter.setPen(QPen(line.colour, 0));
+    const int width = std::max(1, line.width);
+    const qreal step = 1.0 / painter.device()->devicePixelRatioF();
     QPolygonF run;
     run.reserve(line.points.size());
     auto flush = [&] {
-      if (run.size() > 1) painter.drawPolyline(run);
+      if (run.size() > 1) {
+        for (int dy = 0; dy < width; ++dy)
+          for (int dx = 0; dx < width; ++dx) painter.drawPolyline(run.translated(dx * step, dy * step));
+      }
       run.clear();
     };
     for (const QPointF& p : line.points) {
@@ -430,14 +457,14 @@ void CChartControl::Paint(QPainter& painter, const QRectF& area, const QPointF& 
 
   // The title, centred over the chart.
   if (!titleLines_.isEmpty()) {
-    painter.setFont(titleFont_);
+    painter.setFont(titleTexts_.Font());
     painter.setPen(titleColour_);
-    const QFontMetricsF titleMetrics(titleFont_);
-    qreal baseline = area.top() + kMarginPx + titleMetrics.ascent();
+    const qreal lineSpacing = QFontMetricsF(titleTexts_.Font()).lineSpacing();
+    qreal top = area.top() + kMarginPx;
     for (const QString& line : titleLines_) {
-      const qreal w = titleMetrics.horizontalAdvance(line);
-      painter.drawText(QPointF(area.center().x() - w / 2, baseline), line);
-      baseline += titleMetrics.lineSpacing();
+      const QStaticText& text = titleTexts_.Get(line);
+      painter.drawStaticText(QPointF(area.center().x() - text.size().width() / 2, top), text);
+      top += lineSpacing;
     }
   }
   PaintLegend(painter, area.topLeft() + legendTopLeft);

@@ -6,9 +6,11 @@
 // picture, so the two look alike.
 
 #include <QFrame>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPointF>
+#include <QStaticText>
 #include <QStringList>
 
 #include <array>
@@ -68,7 +70,7 @@ class CChartControl final : public QFrame {
   void SetLegendTransparent(bool transparent);
   void SetLegendShadow(bool shadow);
   void SetLegendFont(const QFont& font);
-  QFont LegendFont() const { return legendFont_; }
+  QFont LegendFont() const { return legendTexts_.Font(); }
   void PlaceLegend(const QPointF& topLeft);
   QPointF LegendPosition() const { return legendPos_; }
   /// The names the legend shows, in its order (that of the series' creation).
@@ -117,6 +119,18 @@ class CChartControl final : public QFrame {
   };
   Axis& At(ChartAxis position) { return axes_[static_cast<std::size_t>(position)]; }
   const Axis& At(ChartAxis position) const { return axes_[static_cast<std::size_t>(position)]; }
+  /// Texts of one font laid out once: tick labels repeat from paint to paint.
+  class TextCache {
+   public:
+    explicit TextCache(QFont font) : font_(std::move(font)) {}
+    const QFont& Font() const { return font_; }
+    void SetFont(const QFont& font);
+    /// `text` laid out in the font; the reference holds until the next call.
+    const QStaticText& Get(const QString& text);
+   private:
+    QFont font_;
+    QHash<QString, QStaticText> texts_;
+  };
   ChartLine* MutableLine(int id);
   void Redraw();
   void ApplyAutomaticRanges();
@@ -129,10 +143,10 @@ class CChartControl final : public QFrame {
   QColor plotBorder_{Qt::black};
   QStringList titleLines_;
   QColor titleColour_{Qt::black};
-  QFont titleFont_;
-  QFont labelFont_;
+  mutable TextCache titleTexts_{QFont()};
+  mutable TextCache labelTexts_;
   bool legendShown_ = true, legendTransparent_ = false, legendShadow_ = false;
-  QFont legendFont_;
+  mutable TextCache legendTexts_{QFont()};
   QPointF legendPos_{0, 0};
   std::map<int, ChartLine> lines_;  // ids grow, so this is the order of creation
   int nextId_ = 1;
