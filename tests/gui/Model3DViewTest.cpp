@@ -311,6 +311,36 @@ class Model3DViewTest : public QObject {
     QVERIFY2(unexplained > 50, qPrintable(QString::number(unexplained)));
   }
 
+  // A still module's readings wander by hundredths of a degree; that draws nothing, while
+  // the same wander summed into a visible turn does.
+  void noiseOfAStillModuleDrawsNothing() {
+    ViewFixture f;
+    f.view->resize(320, 240);
+    f.view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    f.state.deviceModel = 5;
+    f.state.attitudeReading = {10, 5, 30};
+    for (int tick = 0; tick < 2; ++tick) {  // turned there, then at rest
+      f.view->Tick();
+      f.view->repaint();
+    }
+    const int frames = f.view->FrameCount();
+    for (double d : {0.02, -0.02, 0.04, -0.01, 0.0}) {
+      f.state.attitudeReading = {10 + d, 5 - d, 30 + d};
+      f.view->Tick();
+      f.view->repaint();
+    }
+    QCOMPARE(f.view->FrameCount(), frames);
+    QCOMPARE(f.view->Angles().y, -30.0);
+    for (double yaw : {30.03, 30.07}) {
+      f.state.attitudeReading = {10, 5, yaw};
+      f.view->Tick();
+      f.view->repaint();
+    }
+    QCOMPARE(f.view->FrameCount(), frames + 1);
+    QCOMPARE(f.view->Angles().y, -30.07);
+  }
+
   void aWindowWithoutHeightNeverBreaksTheProjection() {
     ViewFixture f;
     f.view->resize(400, 300);

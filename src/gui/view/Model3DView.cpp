@@ -252,7 +252,7 @@ C3DModel::~C3DModel() = default;
 void C3DModel::Tick() {
   ++ticks_;
   const scene::Angles angles = scene::RotationFor(state_.deviceModel.load(), state_.attitudeReading);
-  const bool moved = angles != angles_;
+  const bool moved = scene::LargestTurn(angles_, angles) >= kVisibleTurnDeg;
   if (moved == resting_ && Host().IsTimerRunning(TIMER_REDRAW)) {
     resting_ = !moved;
     Host().StartPacedTimer(TIMER_REDRAW, moved ? kRedrawPeriodMs : kRestPeriodMs);

@@ -97,6 +97,10 @@ class C3DModel final : public CPageWindow {
   /// tick after it has come to rest draws the frame again with smooth ones. Jagged edges
   /// hardly show on a moving model; smooth ones cost four times the drawing.
   static constexpr double kTurningDeg = 0.5;
+  /// A reading that turns no angle by this much from the frame shown draws nothing: a turn
+  /// this small moves no pixel of the model, and a still module's noise would otherwise
+  /// have every tick draw a smooth frame.
+  static constexpr double kVisibleTurnDeg = 0.05;
 
   /// Loads the model into `state.model3D` once (from `modelFile`; a missing or broken file
   /// leaves it empty), creates the renderer where this platform has OpenGL and starts the
@@ -107,11 +111,11 @@ class C3DModel final : public CPageWindow {
 
   /// Starts the redraw timer at kRedrawPeriodMs (the window became active).
   void StartTicking();
-  /// What a timer tick does: take the newest reading's angles and, when they differ from the
-  /// frame's or the model has just come to rest, ask for a new frame.
+  /// What a timer tick does: take the newest reading's angles and, when they turn the model
+  /// visibly from the frame's or it has just come to rest, ask for a new frame.
   void Tick();
 
-  /// The rotations of the last tick.
+  /// The rotations of the frame shown.
   const scene::Angles& Angles() const { return angles_; }
   /// Whether the last tick found the model turning (its frames have plain edges).
   bool Turning() const { return turning_; }
