@@ -11,6 +11,14 @@ namespace orvane {
 
 using Ms = std::chrono::milliseconds;
 
+/// The first whole multiple of `period`, on the steady clock's own scale, after `t`. The
+/// window's display timers tick on these multiples and the reader reads a busy line on
+/// them, so that a paint pass and a chunk often share one wake-up of the UI thread.
+inline std::chrono::steady_clock::time_point NextMultiple(std::chrono::steady_clock::time_point t,
+                                                          std::chrono::nanoseconds period) {
+  return std::chrono::steady_clock::time_point((t.time_since_epoch() / period + 1) * period);
+}
+
 /// Local wall-clock time broken down, with milliseconds.
 struct LocalTime {
   int year = 1970, month = 1, day = 1;

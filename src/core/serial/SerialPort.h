@@ -82,7 +82,8 @@ class CSerialPort {
   void RequestWrite(const std::uint8_t* bytes, std::size_t count);
 
   /// How long the reader lets bytes gather in the driver before it reads them while the line
-  /// is busy (the longest a streamed byte waits); 0 reads every byte as it comes.
+  /// is busy (the longest a streamed byte waits; a busy line is read on the time's whole
+  /// multiples, see NextMultiple); 0 reads every byte as it comes.
   static constexpr int kDefaultGatherMs = 20;
   void SetGatherTime(std::chrono::milliseconds time) { gatherMs_ = static_cast<int>(time.count()); }
 

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "core/protocol/UiMessages.h"
+#include "core/runtime/Clock.h"
 #include "core/serial/SerialPort.h"
 
 namespace orvane {
@@ -45,7 +46,8 @@ void CSerialPort::ReaderLoop() {
   // between on shutdown and write only, so that the bytes gather in the driver and cross to
   // the UI thread as one chunk: a wake-up of each thread per gather time instead of one per
   // frame. Bytes on a quiet line (none read for a gather time), and anything within the
-  // reply time of a write, are read as they come.
+  // reply time of a write, are read as they come. The reads of a busy line fall on whole
+  // multiples of the gather time, as the window's display timers do (see NextMultiple).
   bool gathering = false;
   Clock::time_point lastRead;
   Clock::time_point repliesUntil;
@@ -55,7 +57,8 @@ void CSerialPort::ReaderLoop() {
     const bool busy = gatherTime.count() > 0 && now >= repliesUntil;
     int timeoutMs = -1;
     if (gathering && busy) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(lastRead + gatherTime - now);
+      const auto left =
+          std::chrono::ceil<std::chrono::milliseconds>(NextMultiple(lastRead, gatherTime) - now);
       timeoutMs = static_cast<int>(std::max<long long>(left.count(), 0));
     }
     const WaitOutcome wake = WaitForEvents(*shutdownEvent_, *writeEvent_,

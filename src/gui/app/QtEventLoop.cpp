@@ -12,13 +12,6 @@ namespace orvane {
 
 namespace {
 const QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-// The first whole multiple of `period` (on the steady clock's own scale) after `now`.
-std::chrono::steady_clock::time_point NextMultiple(std::chrono::steady_clock::time_point now,
-                                                   std::chrono::nanoseconds period) {
-  const auto since = now.time_since_epoch();
-  return std::chrono::steady_clock::time_point((since / period + 1) * period);
-}
 }  // namespace
 
 CQtEventLoop::CQtEventLoop(CClock& clock, QObject* parent) : QObject(parent), clock_(clock) {
