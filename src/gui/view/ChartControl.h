@@ -70,7 +70,6 @@ class CChartControl final : public QFrame {
   void SetLegendTransparent(bool transparent);
   void SetLegendShadow(bool shadow);
   void SetLegendFont(const QFont& font);
-  QFont LegendFont() const { return legendTexts_.Font(); }
   void PlaceLegend(const QPointF& topLeft);
   QPointF LegendPosition() const { return legendPos_; }
   /// The names the legend shows, in its order (that of the series' creation).
