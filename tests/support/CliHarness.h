@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,13 +32,28 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-/// Starts `program` with `args`, standard output and error into the given files.
+/// Starts `program` with `args`, standard output and error into the given files; with a
+/// `fileSizeLimit` (bytes) the program runs under that RLIMIT_FSIZE.
 inline pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
-                   const std::filesystem::path& out, const std::filesystem::path& err) {
+                   const std::filesystem::path& out, const std::filesystem::path& err,
+                   rlim_t fileSizeLimit = RLIM_INFINITY) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  if (fileSizeLimit != RLIM_INFINITY) {
+    // Only async-signal-safe calls between fork and exec.
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const rlimit limit{fileSizeLimit, fileSizeLimit};
+    if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0 ||
+        setrlimit(RLIMIT_FSIZE, &limit) != 0)
+      _exit(127);
+    execve(program.c_str(), argv.data(), environ);
+    _exit(127);
+  }
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -86,9 +102,17 @@ class CliHarness {
   }
   const std::filesystem::path& Root() const { return root_.Path(); }
 
-  /// orvane-cli --root R --port COM7 --model MODEL --timeout 5 <args…>.
+  /// orvane-cli --root R --port COM7 --model MODEL --timeout 8 <args…>.
   CliResult Run(const std::string& model, const std::vector<std::string>& args) {
     return Finish(Start(model, args));
+  }
+  /// Run under a file-size limit of `bytes` (RLIMIT_FSIZE).
+  CliResult RunWithFileSizeLimit(const std::string& model, const std::vector<std::string>& args,
+                                 rlim_t bytes) {
+    fileSizeLimit_ = bytes;
+    const pid_t pid = Start(model, args);
+    fileSizeLimit_ = RLIM_INFINITY;
+    return Finish(pid);
   }
   /// The same without waiting: the process, to signal it and then Finish it.
   pid_t Start(const std::string& model, const std::vector<std::string>& args,
@@ -97,7 +121,8 @@ class CliHarness {
                                  "COM" + std::to_string(kCom), "--model", model, "--timeout", "8"};
     all.insert(all.end(), args.begin(), args.end());
     name_ = name;
-    return Spawn(ORVANE_CLI_PATH, all, root_.Path() / (name + ".out"), root_.Path() / (name + ".err"));
+    return Spawn(ORVANE_CLI_PATH, all, root_.Path() / (name + ".out"), root_.Path() / (name + ".err"),
+                 fileSizeLimit_);
   }
   CliResult Finish(pid_t pid) {
     CliResult result;
@@ -132,6 +157,7 @@ class CliHarness {
 
   TempRoot root_;
   std::string name_ = "cli";
+  rlim_t fileSizeLimit_ = RLIM_INFINITY;
   pid_t sim_ = -1;
   bool ready_ = false;
 };

@@ -21,11 +21,11 @@ constexpr int TIMER_RX_TIMEOUT = 3;        // 300 ms, one-shot, after each trans
 constexpr int TIMER_TEXT_FOLLOW_UP = 5;    // 500 ms, one-shot: "#F33.6=1" after a setting
 constexpr int TIMER_WAITING = 6;           // each second a command waits: repeat, or give up
 constexpr int TIMER_REOPEN = 7;            // one-shot: reopen once the follow-up is written
-constexpr int kAllTimers[] = {TIMER_PROBE, TIMER_RX_TIMEOUT, TIMER_TEXT_FOLLOW_UP, TIMER_WAITING,
-                              TIMER_REOPEN};
+constexpr int TIMER_NO_ANSWER = 8;         // one-shot: the waiting command's time is up
+constexpr int kAllTimers[] = {TIMER_PROBE,   TIMER_RX_TIMEOUT, TIMER_TEXT_FOLLOW_UP,
+                              TIMER_WAITING, TIMER_REOPEN,     TIMER_NO_ANSWER};
 constexpr int kProbePeriodMs = 500;
 constexpr int kRepeatPeriodMs = 1000;
-constexpr int kNoAnswerRepeats = 3;  // after 3 s without an acknowledgement it ends
 constexpr int kReopenAfterWriteMs = 100;  // the follow-up's 13 bytes take 27 ms at 4800 bit/s
 constexpr int kReplyTimeoutMs = 300;
 constexpr int kTextFollowUpMs = 500;
@@ -91,6 +91,9 @@ std::intptr_t CDeviceControl::HandleMessage(UiMessage msg, std::uintptr_t wParam
     case UiMessage::WM_REPEAT_PENDING:
       RepeatPending(lParam);
       return 0;
+    case UiMessage::WM_TX_DONE:
+      SendQueued();
+      return 0;
     case UiMessage::WM_LINK_LOST:
       // Only the port still open: a report of one closed or replaced since changes nothing.
       if (device_.portOpen && static_cast<int>(wParam) == device_.lineSettings.portNumber) {
@@ -135,6 +138,7 @@ bool CDeviceControl::ReopenPort(const LineSettings& line) {
   followUpsDue_.clear();
   StopTimer(TIMER_TEXT_FOLLOW_UP);
   link_.Close();
+  lastWriteId_ = 0;
   if (link_.Open(line)) {
     link_.StartReader();
     return true;
@@ -153,6 +157,7 @@ void CDeviceControl::ClosePort() {
   clickQueue_.clear();
   followUpsDue_.clear();
   reopenRateAfterFollowUp_ = 0;
+  lastWriteId_ = 0;
   for (int id : {TIMER_TEXT_FOLLOW_UP, TIMER_REOPEN}) StopTimer(id);
   SetPolling(false, kPollPeriodStoppedMs);
   const PendingCommand pending = exchange_.pending.load();
@@ -163,10 +168,22 @@ void CDeviceControl::ClosePort() {
 
 void CDeviceControl::StartProbe(ProbeQuery query) {
   receive_.foreignFrameCount = 0;
+  receive_.foreignAgreeing = 0;
   probeReadings_ = 0;
-  if (query == ProbeQuery::Declination && Is68()) codec_.SendCommand68(kCmdQueryDeclination);
-  if (query == ProbeQuery::Angles) codec_.SendCommand68(kCmdQueryAngles);
+  probeQuery_ = query;
+  probeEndsAt_ = ui_.Loop().Clock().Now() + probeListenLimit_;
+  SendProbeQuery();
   StartTimer(TIMER_PROBE, kProbePeriodMs, &CDeviceControl::OnProbeTimer);
+}
+
+void CDeviceControl::SendProbeQuery() {
+  if (probeQuery_ == ProbeQuery::Declination && Is68()) codec_.SendCommand68(kCmdQueryDeclination);
+  if (probeQuery_ == ProbeQuery::Angles) codec_.SendCommand68(kCmdQueryAngles);
+}
+
+bool CDeviceControl::ProbeHeardAnything() const {
+  return receive_.goodFrameCount != 0 || receive_.foreignFrameCount != 0 || probeReadings_ > 0 ||
+         receive_.declinationSeen;
 }
 
 bool CDeviceControl::IsProbing() const {
@@ -174,6 +191,14 @@ bool CDeviceControl::IsProbing() const {
 }
 
 void CDeviceControl::OnProbeTimer() {
+  const Ms left = probeEndsAt_ - ui_.Loop().Clock().Now();
+  if (!ProbeHeardAnything() && left > Ms(0)) {
+    // A module still powering up: ask again and listen on.
+    SendProbeQuery();
+    ui_.Loop().StartTimer({this, TIMER_PROBE}, std::min(left, Ms(kProbePeriodMs)),
+                          [this] { OnProbeTimer(); });
+    return;
+  }
   StopTimer(TIMER_PROBE);
   ProbeResult result;
   result.address = exchange_.deviceAddress.load();
@@ -182,8 +207,9 @@ void CDeviceControl::OnProbeTimer() {
     // Angle frames arrived unasked: the module sends by itself, with our address.
     result.finding = ProbeResult::Finding::AutoOutput;
     device_.outputMode = OutputMode::Auto;
-  } else if (receive_.foreignFrameCount != 0) {
-    // Only frames of another address: a module that streams at an address nobody told us.
+  } else if (receive_.foreignAgreeing >= 2) {
+    // Only frames of another address, two checked ones agreeing: a module that streams at an
+    // address nobody told us.
     result.address = receive_.lastForeignAddress;
     exchange_.deviceAddress = result.address;
     result.finding = ProbeResult::Finding::AutoOutput;
@@ -209,10 +235,11 @@ Outcome CDeviceControl::UseAddress(std::optional<int> address) {
 }
 
 void CDeviceControl::SetPolling(bool run, int periodMs) {
-  device_.pollPeriodMs = periodMs;
+  const bool newPeriod = device_.pollPeriodMs.exchange(periodMs) != periodMs;
   if (run) {
     const bool resumed = poller_.IsSuspended();
-    if (resumed) poller_.Resume();
+    // A new rate starts a fresh round at once: the thread may sleep out an hour-long period.
+    if (resumed || newPeriod) poller_.Resume();
     device_.pollingActive = true;
     if (resumed) events_.PollingChanged(true);
   } else {
@@ -229,7 +256,7 @@ void CDeviceControl::SetPolling(bool run, int periodMs) {
 void CDeviceControl::TransmitTxBuffer(const TxBuffer& buffer, std::intptr_t tag) {
   if (tag == 0) {
     lastClickMessage_ = buffer;
-    SendInOrder(buffer);
+    SendInOrder(buffer, Origin::Click);
     return;
   }
   if (!device_.portOpen || SendPathBusy()) return;
@@ -239,14 +266,33 @@ void CDeviceControl::TransmitTxBuffer(const TxBuffer& buffer, std::intptr_t tag)
 }
 
 bool CDeviceControl::SendPathBusy() const {
+  // One message at a time: a request the reader has not written yet would be replaced.
+  if (WriteInFlight()) return true;
   const RxState rx = exchange_.rxState;
   return device_.pollingActive && rx != RxState::Idle && rx != RxState::TimedOut;
 }
 
-void CDeviceControl::SendInOrder(const TxBuffer& buffer) {
+bool CDeviceControl::WriteInFlight() const {
+  return lastWriteId_ != 0 && link_.WritesFinished() < lastWriteId_;
+}
+
+bool CDeviceControl::HasWorkDue() const {
+  return !clickQueue_.empty() || WriteInFlight() || !followUpsDue_.empty() ||
+         reopenRateAfterFollowUp_ != 0 || reopenPosted_ || exchange_.pending.load().state != 0;
+}
+
+void CDeviceControl::SendInOrder(const TxBuffer& buffer, Origin origin) {
   if (!device_.portOpen) return;
   if (SendPathBusy() || !clickQueue_.empty()) {
-    if (!QueueFull()) clickQueue_.push_back(buffer);
+    // The operations refuse a click when the queue is full; a repeat or a follow-up is never
+    // dropped, and a repeat already waiting is not queued twice.
+    if (origin == Origin::Click && QueueFull()) return;
+    const auto same = [&](const TxBuffer& queued) {
+      return queued.length == buffer.length &&
+             std::equal(buffer.bytes.begin(), buffer.bytes.begin() + buffer.length, queued.bytes.begin());
+    };
+    if (origin == Origin::Repeat && std::any_of(clickQueue_.begin(), clickQueue_.end(), same)) return;
+    clickQueue_.push_back(buffer);
     return;
   }
   Transmit(buffer);
@@ -263,7 +309,7 @@ void CDeviceControl::SendQueued() {
 void CDeviceControl::Transmit(const TxBuffer& buffer) {
   ExchangeState& x = exchange_;
   x.txBuffer = buffer;
-  link_.RequestWrite(x.txBuffer.bytes.data(), x.txBuffer.length);
+  lastWriteId_ = link_.RequestWrite(x.txBuffer.bytes.data(), x.txBuffer.length);
   AppendTxLine(x.trafficLog, x.txBuffer, x.protocolKind.load() == ProtocolKind::Text);
   x.rxState = RxState::AwaitingReply;
   StartTimer(TIMER_RX_TIMEOUT, kReplyTimeoutMs, &CDeviceControl::OnReplyTimeout);
@@ -289,34 +335,40 @@ void CDeviceControl::RecordPending(CommandKind kind, std::uint16_t value) {
   const bool frame68 = pendingMessage_.length > 3 && pendingMessage_.bytes[0] == kFrameStart;
   pendingCommandByte_ = frame68 ? pendingMessage_.bytes[3] : 0;
   pendingFollowUp_ = !frame68 && (kind == CommandKind::SetBaud || kind == CommandKind::SetInstallMode);
-  waitingSeconds_ = 0;
+  noAnswerAt_ = ui_.Loop().Clock().Now() + noAnswerLimit_;
   StartTimer(TIMER_WAITING, kRepeatPeriodMs, &CDeviceControl::OnWaitingTimer);
+  ui_.Loop().StartTimer({this, TIMER_NO_ANSWER}, noAnswerLimit_, [this] { OnNoAnswer(); });
 }
 
 void CDeviceControl::RepeatPending(std::intptr_t tag) {
   if (exchange_.pending.load().state == 0 || pendingMessage_.length == 0) return;
-  if (tag == 0) SendInOrder(pendingMessage_);
+  if (tag == 0) SendInOrder(pendingMessage_, Origin::Repeat);
   else TransmitTxBuffer(pendingMessage_, tag);
   if (pendingFollowUp_) ScheduleTextFollowUp();
 }
 
 void CDeviceControl::OnWaitingTimer() {
-  const PendingCommand pending = exchange_.pending.load();
-  if (pending.state == 0) {  // a reply with a value cleared it
+  if (exchange_.pending.load().state == 0) {  // a reply with a value cleared it
     StopWaiting();
     return;
   }
-  if (++waitingSeconds_ >= kNoAnswerRepeats) {
-    StopWaiting();
-    exchange_.pending.store(PendingCommand{});
-    events_.CommandFinished({pending.kind, pending.value, Completion::NoAnswer});
-    return;
-  }
-  // While polling runs, the polling thread repeats it at its own pace.
-  if (!device_.pollingActive) RepeatPending(0);
+  // While polling runs, the polling thread repeats it at its own pace; none when the time
+  // is up at this very moment.
+  if (!device_.pollingActive && ui_.Loop().Clock().Now() < noAnswerAt_) RepeatPending(0);
 }
 
-void CDeviceControl::StopWaiting() { StopTimer(TIMER_WAITING); }
+void CDeviceControl::OnNoAnswer() {
+  StopWaiting();
+  const PendingCommand pending = exchange_.pending.load();
+  if (pending.state == 0) return;
+  exchange_.pending.store(PendingCommand{});
+  events_.CommandFinished({pending.kind, pending.value, Completion::NoAnswer});
+}
+
+void CDeviceControl::StopWaiting() {
+  StopTimer(TIMER_WAITING);
+  StopTimer(TIMER_NO_ANSWER);
+}
 
 void CDeviceControl::ScheduleTextFollowUp() {
   followUpsDue_.push_back(ui_.Loop().Clock().Now() + Ms(kTextFollowUpMs));
@@ -330,7 +382,7 @@ void CDeviceControl::OnTextFollowUp() {
   followUpsDue_.pop_front();
   const auto followUp = TextQueryCommand(CommandKind::TextCalFollowUp);
   TxBuffer message;
-  if (BuildTextCommand(message, followUp->textTemplate, followUp->value)) SendInOrder(message);
+  if (BuildTextCommand(message, followUp->textTemplate, followUp->value)) SendInOrder(message, Origin::FollowUp);
   if (!followUpsDue_.empty()) {
     const Ms wait = std::max(Ms(1), followUpsDue_.front() - ui_.Loop().Clock().Now());
     ui_.Loop().StartTimer({this, TIMER_TEXT_FOLLOW_UP}, wait, [this] { OnTextFollowUp(); });
@@ -389,8 +441,15 @@ void CDeviceControl::CompletePendingCommand(const PendingCommand& pending) {
         // after it. Otherwise reopening stops the reader, which may be the very thread that
         // delivered this acknowledgement and waits for it to be handled: reopen once that
         // is done.
-        if (IsFollowUpDue()) reopenRateAfterFollowUp_ = rate;
-        else ui_.Loop().Post([this, rate] { ReopenAtBaud(rate); });
+        if (IsFollowUpDue()) {
+          reopenRateAfterFollowUp_ = rate;
+        } else {
+          reopenPosted_ = true;
+          ui_.Loop().Post([this, rate] {
+            reopenPosted_ = false;
+            ReopenAtBaud(rate);
+          });
+        }
       }
       break;
     case CommandKind::SetAddress:

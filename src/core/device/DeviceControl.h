@@ -53,9 +53,14 @@ class CDeviceControl final : private CReceiveEvents {
   /// Stops polling and closes the port; the counts start again.
   void ClosePort();
   std::string LastOpenFailure() const { return link_.LastOpenFailure(); }
-  /// Sends `query` and decides the output mode 500 ms later (ProbeDone).
+  /// Sends `query` and decides the output mode 500 ms later (ProbeDone). While nothing at
+  /// all has answered by then, it asks again every 500 ms and listens on, up to the probe's
+  /// listening limit.
   void StartProbe(ProbeQuery query);
   bool IsProbing() const;
+  /// How long the probe may listen while nothing answers (500 ms in the window: it decides
+  /// then, whatever it heard). The command-line tool lets it listen up to its timeout.
+  void SetProbeListenLimit(Ms limit) { probeListenLimit_ = limit; }
 
   // The module.
   /// The module's address for every frame from now on: 0–255, else refused (unchanged).
@@ -80,6 +85,13 @@ class CDeviceControl final : private CReceiveEvents {
   /// each call sends one.
   void ScheduleTextFollowUp();
   bool IsFollowUpDue() const { return !followUpsDue_.empty(); }
+  /// How long a waiting command is repeated before it ends with Completion::NoAnswer (3 s
+  /// in the window; the command-line tool's timeout there).
+  void SetNoAnswerLimit(Ms limit) { noAnswerLimit_ = limit; }
+  /// Something is still due for what was sent: a queued message, a write not yet on the
+  /// wire, a text follow-up, a reopen at a new baud rate, or a command that waits for its
+  /// acknowledgement.
+  bool HasWorkDue() const;
 
   static constexpr std::size_t kClickQueueSize = 16;
 
@@ -92,21 +104,30 @@ class CDeviceControl final : private CReceiveEvents {
 
  private:
   std::intptr_t HandleMessage(UiMessage msg, std::uintptr_t wParam, std::intptr_t lParam);
+  /// Who handed a message to the send path.
+  enum class Origin { Click, Repeat, FollowUp };
   /// Transmits at once when the send path is free and nothing waits before it, else queues.
-  void SendInOrder(const TxBuffer& buffer);
+  void SendInOrder(const TxBuffer& buffer, Origin origin);
   /// Sends what the clicks' queue holds while the send path is free.
   void SendQueued();
   bool SendPathBusy() const;
+  /// The last message handed to the link is not on the wire yet.
+  bool WriteInFlight() const;
   void Transmit(const TxBuffer& buffer);
   /// The waiting command again, exactly as it was sent (and its follow-up in text).
   void RepeatPending(std::intptr_t tag);
-  /// Each second a command waits: repeats it while nothing polls; gives up after 3 s.
+  /// Each second a command waits: repeats it while nothing polls.
   void OnWaitingTimer();
+  /// The waiting command's time is up: it ends with Completion::NoAnswer.
+  void OnNoAnswer();
   void StopWaiting();
   void OnReopenTimer();
   void OnCommandDone(std::uint8_t replyCommand);
   void CompletePendingCommand(const PendingCommand& pending);
   void OnProbeTimer();
+  void SendProbeQuery();
+  /// The probe has heard something it can decide on: a frame, a reading, a declination.
+  bool ProbeHeardAnything() const;
   void StartTimer(int id, int periodMs, void (CDeviceControl::*onTick)());
   void StopTimer(int id);
   void OnReplyTimeout();
@@ -133,8 +154,14 @@ class CDeviceControl final : private CReceiveEvents {
   TxBuffer pendingMessage_;                // what the waiting command was sent as
   std::uint8_t pendingCommandByte_ = 0;    // its 68 command byte; 0 when sent as text
   bool pendingFollowUp_ = false;           // a text setting that "#F33.6=1" follows
-  int waitingSeconds_ = 0;
+  Ms noAnswerLimit_{3000};
+  Ms noAnswerAt_{0};        // when the waiting command ends without its acknowledgement
+  Ms probeListenLimit_{500};
+  Ms probeEndsAt_{0};
+  ProbeQuery probeQuery_ = ProbeQuery::None;
   int probeReadings_ = 0;  // readings accepted since the probe began
+  std::uint64_t lastWriteId_ = 0;  // the link's id of the message handed over last
+  bool reopenPosted_ = false;      // a reopen at a new baud rate is on its way
   std::deque<Ms> followUpsDue_;
   int reopenRateAfterFollowUp_ = 0;        // a text baud change waits for its follow-up
 };

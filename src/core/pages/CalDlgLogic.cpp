@@ -69,23 +69,23 @@ void CCalDlgLogic::SetCalibrationResults(int x, int y, int z) {
 
 void CCalDlgLogic::SelectInstallReadback(int entry) { ctx_.host.Select(kInstallReadback, entry); }
 
-void CCalDlgLogic::OnGet() { ctx_.ops.QueryDeclination(); }
+void CCalDlgLogic::OnGet() { ShowRefusal(ctx_.ops.QueryDeclination()); }
 
-void CCalDlgLogic::OnInstallSet() { ctx_.ops.SetInstallMode(ctx_.host.Selected(kInstallList)); }
+void CCalDlgLogic::OnInstallSet() { ShowRefusal(ctx_.ops.SetInstallMode(ctx_.host.Selected(kInstallList))); }
 
-void CCalDlgLogic::OnInstallGet() { ctx_.ops.QueryInstallMode(); }
+void CCalDlgLogic::OnInstallGet() { ShowRefusal(ctx_.ops.QueryInstallMode()); }
 
 void CCalDlgLogic::OnCalModeSet() {
   const int index = ctx_.host.Selected(kCalModeList);
-  if (index >= 0) ctx_.ops.SetCalibrationMode(index != 0);
+  if (index >= 0) ShowRefusal(ctx_.ops.SetCalibrationMode(index != 0));
 }
 
-void CCalDlgLogic::OnSample() { ctx_.ops.TakeSample(); }
+void CCalDlgLogic::OnSample() { ShowRefusal(ctx_.ops.TakeSample()); }
 
-void CCalDlgLogic::OnStart() { ctx_.ops.StartCalibration(CalPosition::Horizontal); }
+void CCalDlgLogic::OnStart() { ShowRefusal(ctx_.ops.StartCalibration(CalPosition::Horizontal)); }
 
-void CCalDlgLogic::OnStop() { ctx_.ops.StopCalibration(); }
+void CCalDlgLogic::OnStop() { ShowRefusal(ctx_.ops.StopCalibration()); }
 
-void CCalDlgLogic::OnSave() { ctx_.ops.SaveCalibration(CalPosition::Horizontal); }
+void CCalDlgLogic::OnSave() { ShowRefusal(ctx_.ops.SaveCalibration(CalPosition::Horizontal)); }
 
 }  // namespace orvane

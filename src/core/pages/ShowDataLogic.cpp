@@ -135,21 +135,21 @@ void CShowDataLogic::SelectCalMode(int mode) {
   OnCalModeRadio();
 }
 
-void CShowDataLogic::OnGet() { ctx_.ops.QueryDeclination(); }
+void CShowDataLogic::OnGet() { ShowRefusal(ctx_.ops.QueryDeclination()); }
 
-void CShowDataLogic::OnThresholdSet() { ctx_.ops.SetThreshold(ctx_.host.Selected(kThresholdList)); }
+void CShowDataLogic::OnThresholdSet() { ShowRefusal(ctx_.ops.SetThreshold(ctx_.host.Selected(kThresholdList))); }
 
-void CShowDataLogic::OnInstallSet() { ctx_.ops.SetInstallMode(ctx_.host.Selected(kInstallList)); }
+void CShowDataLogic::OnInstallSet() { ShowRefusal(ctx_.ops.SetInstallMode(ctx_.host.Selected(kInstallList))); }
 
 void CShowDataLogic::OnDefault() {
   if (!Confirm(PageCommand::RestoreFactory)) return;
-  ctx_.ops.RestoreFactory();
+  ShowRefusal(ctx_.ops.RestoreFactory());
 }
 
 void CShowDataLogic::OnClear() {
   if (!Confirm(PageCommand::ClearCalibration)) return;
   ctx_.host.SetPos(kCalProgress, 0);
-  ctx_.ops.ClearCalibration();
+  ShowRefusal(ctx_.ops.ClearCalibration());
 }
 
 bool CShowDataLogic::Confirm(PageCommand command) {
@@ -159,9 +159,9 @@ bool CShowDataLogic::Confirm(PageCommand command) {
                        kMessageCaption);
 }
 
-void CShowDataLogic::OnCal() { ctx_.ops.StartCalibration(position_); }
+void CShowDataLogic::OnCal() { ShowRefusal(ctx_.ops.StartCalibration(position_)); }
 
-void CShowDataLogic::OnSave() { ctx_.ops.SaveCalibration(position_); }
+void CShowDataLogic::OnSave() { ShowRefusal(ctx_.ops.SaveCalibration(position_)); }
 
 void CShowDataLogic::OnCountdownTick() {
   if (auto tip = countdown_.Tick(tipId_)) {

@@ -74,15 +74,15 @@ void CVNX660Logic::OnThresholdSet() {
   ShowRefusal(ctx_.ops.SetThresholdValue(ParseFiniteNumber(ctx_.host.Text(kThresholdBox))));
 }
 
-void CVNX660Logic::OnWorkModeSet() { ctx_.ops.SetWorkMode(ctx_.host.Selected(kWorkModeList)); }
+void CVNX660Logic::OnWorkModeSet() { ShowRefusal(ctx_.ops.SetWorkMode(ctx_.host.Selected(kWorkModeList))); }
 
-void CVNX660Logic::OnGet() { ctx_.ops.QueryDeclination(); }
+void CVNX660Logic::OnGet() { ShowRefusal(ctx_.ops.QueryDeclination()); }
 
 void CVNX660Logic::OnStart() {
   ctx_.host.SetPos(kCalProgress, 0);
-  ctx_.ops.StartCalibration(CalPosition::Horizontal);
+  ShowRefusal(ctx_.ops.StartCalibration(CalPosition::Horizontal));
 }
 
-void CVNX660Logic::OnSave() { ctx_.ops.SaveCalibration(CalPosition::Horizontal); }
+void CVNX660Logic::OnSave() { ShowRefusal(ctx_.ops.SaveCalibration(CalPosition::Horizontal)); }
 
 }  // namespace orvane

@@ -18,6 +18,7 @@ namespace {
 
 constexpr std::string_view kRxPrefix = "Rx: ";
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kFailedCheck = "(reply failed its check)";
 constexpr std::string_view kDegreeSign = "\xC2\xB0";  // "°" in UTF-8
 constexpr std::uint8_t kDataStart = '$';
 constexpr std::uint8_t kReplyStart = '#';
@@ -141,16 +142,18 @@ void CReceivePaths::CompleteAngleFrame() {
   // Only a frame that began in the other protocol's state can have another length here.
   if (frame[1] != kLengthAngle && frame[1] != kLengthAngleWithStatus) return;
 
-  // A frame of another module on the line: remember its address (the probe shows it) and go
-  // on scanning, so a frame of ours later in the same chunk is not lost.
-  if (frame[2] != state_.deviceAddress.load()) {
-    lastForeignAddress = frame[2];
-    ++foreignFrameCount;
-    return;
-  }
+  // The sum first: on a noisy line the address byte may be the one that flipped.
   if (Checksum68(&frame[1], frame.size() - 2) != frame.back()) {
     ++missCount;
     ui_.Post(UiMessage::WM_MISCOUNT);
+    return;
+  }
+  // A frame of another module on the line: remember its address (the probe shows it once two
+  // frames agree) and go on scanning, so a frame of ours later in the same chunk is not lost.
+  if (frame[2] != state_.deviceAddress.load()) {
+    foreignAgreeing = frame[2] == lastForeignAddress && foreignFrameCount > 0 ? foreignAgreeing + 1 : 1;
+    lastForeignAddress = frame[2];
+    ++foreignFrameCount;
     return;
   }
   ++goodFrameCount;
@@ -162,28 +165,40 @@ void CReceivePaths::CompleteAngleFrame() {
 
 // 68 05 00 8C 00 91 — status 0: done;  68 06 00 87 10 57 F4 — declination -5.7
 void CReceivePaths::CompleteShortReply() {
-  Log(kLineEnd);
   state_.rxState = RxState::Idle;
   const std::span<const std::uint8_t> frame(state_.rxFrame.bytes.data(), state_.rxFrame.count);
-  if (!IsShortReplyLength(frame[1])) return;
+  if (!IsShortReplyLength(frame[1])) {
+    Log(kLineEnd);
+    return;
+  }
 
-  // Either a right sum or our address is enough.
+  // A bare acknowledgement counts with a right sum or our address; a reply that carries a
+  // value (the declination, X/Y/Z, a count, the installation mode — whose "horizontal" is a
+  // status of 0) only with a right sum: a flipped bit must not pass as the module's value.
   const bool sumOk = Checksum68(&frame[1], frame.size() - 2) == frame.back();
-  if (!sumOk && frame[2] != state_.deviceAddress.load()) return;
+  const CommandKind pendingKind = state_.pending.load().kind;
+  const bool carriesValue = frame[1] == kLengthDeclination || frame[1] == kLengthAckWithData ||
+                            (frame[1] == kLengthStatus &&
+                             (frame[4] != 0 || pendingKind == CommandKind::QueryInstallMode));
+  // Said on the reply's own line; the command waits on and is repeated as usual.
+  if (!sumOk && carriesValue) Log(kFailedCheck);
+  Log(kLineEnd);
+  if (!sumOk && (carriesValue || frame[2] != state_.deviceAddress.load())) return;
 
   switch (frame[1]) {
     case kLengthStatus: {
       const std::uint8_t value = frame[4];
       if (value == 0) {
         ui_.Post(UiMessage::WM_COMMAND_DONE, frame[3]);
-      } else if (state_.pending.load().kind == CommandKind::QueryInstallMode) {
+      } else if (pendingKind == CommandKind::QueryInstallMode) {
         FlushLog();
         events_.InstallModeReported(1);
         ClearPending();
       } else if (frame[3] == kReplySampleCount) {
         FlushLog();
         events_.SampleCountReceived(std::to_string(value));
-        ClearPending();
+        // A late count completes nothing else that waits.
+        if (pendingKind == CommandKind::TakeSample) ClearPending();
       }
       // Any other value: the pending command stays and is repeated.
       return;
@@ -195,7 +210,8 @@ void CReceivePaths::CompleteShortReply() {
       state_.displayTexts.declination = text;
       FlushLog();
       events_.DeclinationReceived(text.append(kDegreeSign));
-      ClearPending();
+      // Only the query it answers: a late reply (the probe's) leaves a waiting Set waiting.
+      if (pendingKind == CommandKind::QueryDeclination) ClearPending();
       return;
     }
     default:  // acknowledgement, with or without data: complete it before the next byte

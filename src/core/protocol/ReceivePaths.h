@@ -42,8 +42,11 @@ class CReceivePaths {
 
   int missCount = 0;                    // angle frames with a bad sum since the port was closed
   int goodFrameCount = 0;               // accepted 68 angle frames since the rate display
-  std::uint8_t lastForeignAddress = 0;  // address of the last angle frame not addressed to us
-  int foreignFrameCount = 0;            // angle frames not addressed to us since the probe began
+  // Checked angle frames not addressed to us since the probe began, the address of the last
+  // one, and how many in a row carried that address.
+  int foreignFrameCount = 0;
+  std::uint8_t lastForeignAddress = 0;
+  int foreignAgreeing = 0;
   bool declinationSeen = false;         // a declination reply arrived since the port was closed
 
  private:

@@ -11,6 +11,9 @@ RecorderStats CRecorderCounters::Snapshot() const {
   s.switches = switches.load();
   s.blocksWritten = blocksWritten.load();
   s.bytesWritten = bytesWritten.load();
+  s.rowsWritten = rowsWritten.load();
+  s.rowsNotWritten = rowsNotWritten.load();
+  s.abandonedRuns = abandonedRuns.load();
   s.writeFailures = writeFailures.load();
   s.peakHeldBytes = peakHeldBytes.load();
   s.peakQueuedBytes = peakQueuedBytes.load();
@@ -96,7 +99,9 @@ void CRecordWriter::NoteHeld() {
 }
 
 void CRecordWriter::FinishRun() {
-  outcome_.rowsNotWritten = CountUnwrittenRows();
+  outcome_.rowsNotWritten = QueuedRows();
+  counters_.Add(counters_.rowsNotWritten, outcome_.rowsNotWritten);
+  if (outcome_.pathInvalid) counters_.Add(counters_.abandonedRuns, 1);
   std::string().swap(queue_);
   // Reported before the count drops: whoever sees no writer running finds the report queued.
   onEvent_({Event::Finished, file_, outcome_.error});
@@ -144,11 +149,7 @@ CRecordWriter::Write CRecordWriter::WriteQueued(bool tellUser) {
   if (chosen == Write::PathInvalid) {
     // The new place takes no file (Browse chose a folder that cannot be written): what was
     // collected up to now still goes to the file of before, then the run ends.
-    if (!file_.empty() && AppendBlock(file_, queue_, options_.sync).written) {
-      counters_.Add(counters_.blocksWritten, 1);
-      counters_.Add(counters_.bytesWritten, queue_.size());
-      queue_.clear();
-    }
+    if (!file_.empty() && AppendBlock(file_, queue_, options_.sync).written) BlockWritten();
     return Write::PathInvalid;
   }
   if (chosen == Write::Done) {
@@ -169,14 +170,19 @@ CRecordWriter::Write CRecordWriter::WriteQueued(bool tellUser) {
     SyncFolderOf(file_);
     folderSynced_ = true;
   }
-  counters_.Add(counters_.blocksWritten, 1);
-  counters_.Add(counters_.bytesWritten, queue_.size());
-  queue_.clear();  // keeps its capacity for the next block
+  BlockWritten();
   failureReported_ = false;
   return Write::Done;
 }
 
-std::size_t CRecordWriter::CountUnwrittenRows() const {
+void CRecordWriter::BlockWritten() {
+  counters_.Add(counters_.blocksWritten, 1);
+  counters_.Add(counters_.bytesWritten, queue_.size());
+  counters_.Add(counters_.rowsWritten, QueuedRows());
+  queue_.clear();  // keeps its capacity for the next block
+}
+
+std::size_t CRecordWriter::QueuedRows() const {
   std::size_t rows = static_cast<std::size_t>(std::count(queue_.begin(), queue_.end(), '\n'));
   if (rows > 0 && std::string_view(queue_).starts_with(kRecordHeader)) --rows;  // no reading
   return rows;

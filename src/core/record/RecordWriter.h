@@ -30,6 +30,9 @@ struct RecorderStats {
   std::uint64_t switches = 0;       // buffer switches
   std::uint64_t blocksWritten = 0;  // blocks written completely and flushed to the disk
   std::uint64_t bytesWritten = 0;
+  std::uint64_t rowsWritten = 0;     // readings in the blocks written
+  std::uint64_t rowsNotWritten = 0;  // readings collected that never reached a file (ended runs)
+  std::uint64_t abandonedRuns = 0;   // runs whose folder could not be written
   std::uint64_t writeFailures = 0;  // failed writes (each retried later)
   std::uint64_t peakHeldBytes = 0;    // most memory the buffers and the queue reserved at once
   std::uint64_t peakQueuedBytes = 0;  // most row bytes waiting in them at once
@@ -45,8 +48,8 @@ class CRecorderCounters {
   void WriterStarted();
   void WriterEnded() { runningWriters.fetch_sub(1); }
 
-  std::atomic<std::uint64_t> switches{0}, blocksWritten{0}, bytesWritten{0}, writeFailures{0},
-      peakHeldBytes{0}, peakQueuedBytes{0};
+  std::atomic<std::uint64_t> switches{0}, blocksWritten{0}, bytesWritten{0}, rowsWritten{0},
+      rowsNotWritten{0}, abandonedRuns{0}, writeFailures{0}, peakHeldBytes{0}, peakQueuedBytes{0};
   std::atomic<int> runningWriters{0}, peakRunningWriters{0};
 };
 
@@ -90,7 +93,9 @@ class CRecordWriter {
   Write ChooseFile();
   /// Creates a new file from `wanted` and makes it `file_`.
   Write StartFile(const std::string& wanted);
-  std::size_t CountUnwrittenRows() const;
+  std::size_t QueuedRows() const;
+  /// Counts the queued block as written and empties the queue.
+  void BlockWritten();
   void FinishRun();
   void NoteHeld();
 

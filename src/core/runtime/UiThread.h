@@ -17,6 +17,7 @@ enum class UiMessage : std::uint32_t {
   WM_MISCOUNT = 1125,         // a frame failed its check
   WM_REPEAT_PENDING = 1126,   // the polling thread's turn to repeat the waiting command (lParam: tag)
   WM_LINK_LOST = 1127,        // the serial engine dropped its device (wParam: the port number)
+  WM_TX_DONE = 1128,          // a write request is over: on the wire, failed or dropped (wParam: its id)
   WM_RX_68 = 1653,            // wParam: const uint8_t* chunk, lParam: const RxChunkInfo*
   WM_RX_NMEA = 1654,          // same, while the text protocol is selected
 };

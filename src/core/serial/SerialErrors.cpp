@@ -1,5 +1,9 @@
 #include "core/serial/SerialErrors.h"
 
+#include <cctype>
+
+#include "core/serial/SerialDevice.h"
+
 namespace orvane {
 
 namespace {
@@ -55,6 +59,28 @@ std::string OperationCaption(SerialOperation operation) {
   std::string_view name = OperationName(operation);
   name.remove_suffix(2);  // no "()" in the caption
   return "COM " + std::string(name) + " Error";
+}
+
+std::string LinkLossWords(const LinkLoss& loss) {
+  std::string words;
+  switch (serialdev::ClassifyError(loss.error)) {
+    case serialdev::ErrorClass::AccessDenied:
+      words = "access to the device was taken away";
+      break;
+    case serialdev::ErrorClass::BadHandle:
+      words = "the device was closed under the tool";
+      break;
+    case serialdev::ErrorClass::DeviceGone:
+      words = "the adapter was unplugged or stopped answering";
+      break;
+    default:
+      words = loss.operation == SerialOperation::Write ? "writing to the device failed"
+                                                      : "reading from the device failed";
+      break;
+  }
+  std::string reason = serialdev::ErrorText(loss.error);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  return words + " (" + reason + ")";
 }
 
 }  // namespace orvane

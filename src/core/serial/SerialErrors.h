@@ -33,4 +33,14 @@ std::string AccessDeniedText(SerialOperation operation, const std::string& portN
 /// "COM ReadFile Error".
 std::string OperationCaption(SerialOperation operation);
 
+/// A device call that made the engine drop its device.
+struct LinkLoss {
+  SerialOperation operation = SerialOperation::Read;
+  int error = 0;  // errno
+};
+
+/// What a lost link means, in words a user can act on: "the adapter was unplugged or
+/// stopped answering (input/output error)". No Windows call names, no numbers.
+std::string LinkLossWords(const LinkLoss& loss);
+
 }  // namespace orvane

@@ -20,7 +20,11 @@ class CSerialLink {
   /// Stops the reader and closes the port; safe when nothing is open. UI thread.
   virtual void Close() = 0;
   /// Hands `count` bytes (≤ 255) to the reader to write, replacing a request not yet taken.
-  virtual void RequestWrite(const std::uint8_t* bytes, std::size_t count) = 0;
+  /// Returns the request's id (ids grow; 0: nothing is open, nothing will be written). When
+  /// the request is over, WritesFinished() reaches its id and WM_TX_DONE is posted. UI thread.
+  virtual std::uint64_t RequestWrite(const std::uint8_t* bytes, std::size_t count) = 0;
+  /// The id of the last request that is over: written to the wire, failed or dropped.
+  virtual std::uint64_t WritesFinished() const = 0;
   /// Why the last Open failed, in words a user can act on.
   virtual std::string LastOpenFailure() const = 0;
 };

@@ -107,15 +107,28 @@ void CSerialPort::Close() {
   if (writeEvent_) writeEvent_->Reset();
   std::lock_guard lock(writeLock_);
   writeBuffer_.reset();
+  // A request the reader never took is dropped with the port.
+  writesFinished_ = lastWriteId_;
+  writeId_ = 0;
 }
 
-void CSerialPort::RequestWrite(const std::uint8_t* bytes, std::size_t count) {
+std::uint64_t CSerialPort::RequestWrite(const std::uint8_t* bytes, std::size_t count) {
   std::lock_guard lock(writeLock_);
-  if (!writeBuffer_ || !writeEvent_) return;
+  if (!writeBuffer_ || !writeEvent_) return 0;
   count = std::min(count, kWriteBufferSize);
   if (count > 0) std::memcpy(writeBuffer_.get(), bytes, count);
   writeLength_ = count;
+  writeId_ = ++lastWriteId_;
   writeEvent_->Signal();
+  return writeId_;
+}
+
+void CSerialPort::FinishWrite(std::uint64_t id) {
+  if (id == 0) return;
+  std::uint64_t done = writesFinished_.load();
+  while (done < id && !writesFinished_.compare_exchange_weak(done, id)) {
+  }
+  ui_.Post(UiMessage::WM_TX_DONE, static_cast<std::uintptr_t>(id));
 }
 
 void CSerialPort::StopReader() {
@@ -142,6 +155,11 @@ bool CSerialPort::DropDevice() {
   return held >= 0;
 }
 
+LinkLoss CSerialPort::LastLinkLoss() const {
+  std::lock_guard lock(lossLock_);
+  return linkLoss_;
+}
+
 void CSerialPort::Fail(SerialOperation operation, int error) {
   switch (ClassifyError(error)) {
     case ErrorClass::Retry:
@@ -152,24 +170,28 @@ void CSerialPort::Fail(SerialOperation operation, int error) {
       break;
     case ErrorClass::AccessDenied:
       if (DropDevice()) {
-        ReportLinkLost();
+        ReportLinkLost({operation, error});
         Prompt(AccessDeniedText(operation, shortName_, error), OperationCaption(operation));
       }
       return;
     case ErrorClass::BadHandle:
-      if (DropDevice()) ReportLinkLost();
+      if (DropDevice()) ReportLinkLost({operation, error});
       return;
     case ErrorClass::DeviceGone:
     case ErrorClass::Other:
       break;
   }
   if (DropDevice()) {
-    ReportLinkLost();
+    ReportLinkLost({operation, error});
     ReportApiFailure(OperationName(operation), error);
   }
 }
 
-void CSerialPort::ReportLinkLost() {
+void CSerialPort::ReportLinkLost(const LinkLoss& loss) {
+  {
+    std::lock_guard lock(lossLock_);
+    linkLoss_ = loss;
+  }
   // Posted ahead of the box, so the window shows the port closed while the box is up.
   ui_.Post(UiMessage::WM_LINK_LOST, static_cast<std::uintptr_t>(portNumber_));
 }

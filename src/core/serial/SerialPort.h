@@ -78,14 +78,22 @@ class CSerialPort {
 
   /// Hands `count` bytes (at most 512; callers send at most 255) to the reader, which
   /// discards whatever is still queued for transmission and writes them. A request the
-  /// reader has not taken yet is replaced. Ignored while no port was opened. UI thread.
-  void RequestWrite(const std::uint8_t* bytes, std::size_t count);
+  /// reader has not taken yet is replaced. Returns the request's id, or 0 (ignored) while no
+  /// port was opened. Once the request is over — its bytes have left the device, or the
+  /// write failed, or the port closed first — WritesFinished() reaches the id and WM_TX_DONE
+  /// (wParam: the id) is posted. UI thread.
+  std::uint64_t RequestWrite(const std::uint8_t* bytes, std::size_t count);
+  /// The id of the last write request that is over. Any thread.
+  std::uint64_t WritesFinished() const { return writesFinished_.load(); }
 
   /// How long the reader lets bytes gather in the driver before it reads them while the line
   /// is busy (the longest a streamed byte waits; a busy line is read on the time's whole
   /// multiples, see NextMultiple); 0 reads every byte as it comes.
   static constexpr int kDefaultGatherMs = 20;
   void SetGatherTime(std::chrono::milliseconds time) { gatherMs_ = static_cast<int>(time.count()); }
+
+  /// The device call that made the engine drop its device last (after WM_LINK_LOST).
+  LinkLoss LastLinkLoss() const;
 
   /// True while a device is held (not after Close or a fatal I/O error).
   bool IsOpen() const { return handle_.load() >= 0; }
@@ -110,6 +118,8 @@ class CSerialPort {
   /// Waits until the UI thread has handled the chunk handed to it last, then frees it.
   void FinishHandOver();
   void WritePending();
+  /// The request `id` and every earlier one are over: tells the UI thread.
+  void FinishWrite(std::uint64_t id);
   /// Waits until the written bytes have left the device, until `deadline` or shutdown.
   void WaitForOutputSent(int handle, std::chrono::steady_clock::time_point deadline);
   /// Signals shutdown and serves the UI thread's queue until the reader has ended.
@@ -119,8 +129,8 @@ class CSerialPort {
   /// Drops the device: the handle becomes the marker and the device is closed. True
   /// when a device was held (so the user is told once).
   bool DropDevice();
-  /// Tells the UI thread (WM_LINK_LOST) that the device was dropped.
-  void ReportLinkLost();
+  /// Tells the UI thread (WM_LINK_LOST) that the device was dropped, and keeps why.
+  void ReportLinkLost(const LinkLoss& loss);
   void ReportApiFailure(std::string_view operation, int error);
   void Prompt(const std::string& text, std::string_view caption);
 
@@ -144,6 +154,12 @@ class CSerialPort {
   std::mutex writeLock_;  // the pending write
   std::unique_ptr<std::uint8_t[]> writeBuffer_;
   std::size_t writeLength_ = 1;
+  std::uint64_t writeId_ = 0;      // the request in writeBuffer_ (0: none waiting)
+  std::uint64_t lastWriteId_ = 0;  // ids given so far
+  std::atomic<std::uint64_t> writesFinished_{0};
+
+  mutable std::mutex lossLock_;
+  LinkLoss linkLoss_;
 
   std::mutex promptLock_;
   std::set<std::string> shownPrompts_;  // texts of boxes being shown

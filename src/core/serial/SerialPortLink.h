@@ -12,9 +12,10 @@ class CSerialPortLink final : public CSerialLink {
   bool Open(const LineSettings& line) override { return port_.Open(line); }
   void StartReader() override { port_.StartReader(); }
   void Close() override { port_.Close(); }
-  void RequestWrite(const std::uint8_t* bytes, std::size_t count) override {
-    port_.RequestWrite(bytes, count);
+  std::uint64_t RequestWrite(const std::uint8_t* bytes, std::size_t count) override {
+    return port_.RequestWrite(bytes, count);
   }
+  std::uint64_t WritesFinished() const override { return port_.WritesFinished(); }
   std::string LastOpenFailure() const override { return port_.LastOpenFailure().text; }
 
  private:

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "core/protocol/UiMessages.h"
 #include "core/runtime/Clock.h"
@@ -173,13 +174,21 @@ void CSerialPort::FinishHandOver() {
 void CSerialPort::WritePending() {
   std::array<std::uint8_t, kWriteBufferSize> bytes;
   std::size_t count;
+  std::uint64_t id;
   {
     std::lock_guard lock(writeLock_);
     writeEvent_->Reset();
     if (!writeBuffer_) return;
     count = writeLength_;
     std::memcpy(bytes.data(), writeBuffer_.get(), count);
+    id = std::exchange(writeId_, 0);
   }
+  // However it ends below, the request is over then.
+  struct Finish {
+    CSerialPort* port;
+    std::uint64_t id;
+    ~Finish() { port->FinishWrite(id); }
+  } finish{this, id};
   int error = 0;
   bool started = false;  // bytes went out, or the write had to wait: it is under way
   {

@@ -17,7 +17,6 @@
 #include "core/protocol/ModelTable.h"
 #include "core/protocol/UserInput.h"
 #include "core/record/Recorder.h"
-#include "core/runtime/SignalWatch.h"
 #include "core/serial/BaudRates.h"
 #include "core/serial/PortList.h"
 
@@ -25,15 +24,15 @@ namespace orvane::cli {
 
 namespace {
 
-int BadValue(CCliReport& report, const std::string& why) {
-  return report.Fail(kExitBadRequest, "bad-value", why);
+CommandResult BadValue(CCliReport& report, const std::string& why) {
+  return report.Fail(CommandResult::BadValue, why);
 }
 
 /// The one argument word of a command, or nullopt with a message.
 std::optional<std::string> OneWord(const CliOptions& o, CCliReport& report) {
   const auto& words = CommandWords(o);
   if (words.size() != 1) {
-    report.Error("usage", o.command + " takes one value");
+    report.Error(o.command + " takes one value");
     return std::nullopt;
   }
   return words[0];
@@ -44,23 +43,15 @@ std::optional<int> TypedWhole(const std::string& text) {
   return ParseWholeNumber(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
-/// Opens the port and waits for the probe, as the window does after Open.
-int OpenAndProbe(CCliSession& s) {
-  if (!s.Configure()) return kExitBadRequest;
-  if (!s.Open()) return kExitPortFailed;
-  s.WaitForProbe();
-  return kExitDone;
-}
-
 /// Opens the port, waits for the probe, then runs `operation` and waits for its
-/// acknowledgement.
-int SetAndWait(CCliSession& s, const std::function<Outcome()>& operation) {
-  if (const int status = OpenAndProbe(s); status != kExitDone) return status;
-  return s.Report().Completed(s.WaitForAcknowledgement(operation()), s.Options().command,
+/// acknowledgement and everything due after it.
+CommandResult SetAndWait(CCliSession& s, const std::function<Outcome()>& operation) {
+  if (const CommandResult opened = s.OpenAndProbe(); opened != CommandResult::Done) return opened;
+  return s.Report().Completed(s.AwaitAcknowledgement(operation()), s.Options().command,
                               "acknowledged");
 }
 
-int Ports(const CliOptions& o, CCliReport& report) {
+CommandResult Ports(const CliOptions& o, CCliReport& report) {
   CPortList ports(PortRoots{o.portLinks});
   for (const PortEntry& entry : ports.Enumerate(kAllPorts)) {
     const PortIdentity& id = entry.identity;
@@ -75,7 +66,7 @@ int Ports(const CliOptions& o, CCliReport& report) {
     }
     report.Result(object, text);
   }
-  return kExitDone;
+  return CommandResult::Done;
 }
 
 /// --rate: the polling rate of answer output, above 0 (10 without one).
@@ -83,21 +74,38 @@ std::optional<double> PollingRate(const CliOptions& o, CCliReport& report) {
   const auto rate = CommandOption(o, "--rate");
   const auto hz = rate ? ParseFiniteNumber(*rate) : std::optional<double>(10.0);
   if (const Refusal why = CSettingOperations::CheckPollingRate(hz); why != Refusal::None || *hz == 0) {
-    report.Error("bad-value", "--rate: a polling rate above 0 Hz, at most " +
-                                  std::to_string(static_cast<int>(kMaxPollingRateHz)) + " Hz");
+    report.Error("--rate: a polling rate above 0 Hz, at most " +
+                 std::to_string(static_cast<int>(kMaxPollingRateHz)) + " Hz");
     return std::nullopt;
   }
   return hz;
 }
 
-/// Readings as the window gets them: answer output polled at `hz` as Start and the frequency
-/// Set do it, or — with --auto or in the text protocol — what the module sends itself.
-void StartReadings(CCliSession& session, double hz) {
-  const CliOptions& o = session.Options();
-  if (CommandFlag(o, "--auto") || o.textProtocol) return;
+/// Whether the readings are what the module sends by itself: --auto, or the text protocol.
+bool ListensOnly(const CliOptions& o) { return CommandFlag(o, "--auto") || o.textProtocol; }
+
+/// Opens the port for readings: polled at `hz` after the probe, as Start and the frequency
+/// Set do it; with --auto or in the text protocol only listened to — nothing is sent.
+CommandResult OpenForReadings(CCliSession& session, double hz) {
+  if (ListensOnly(session.Options())) return session.OpenToListen();
+  const CommandResult opened = session.OpenAndProbe();
+  if (opened != CommandResult::Done) return opened;
   // The probe may have started polling already.
   if (!session.State().pollingActive) session.Settings().StartPolling();
   session.Settings().SetPollingRate(hz);
+  return CommandResult::Done;
+}
+
+/// The first reading within the timeout; a module that only listened to sends none when it
+/// does not stream.
+CommandResult AwaitFirstReading(CCliSession& session) {
+  const CliOptions& o = session.Options();
+  const CommandResult first = session.Await([&] { return session.ReadingsAccepted() > 0; });
+  if (first != CommandResult::NoAnswer) return first;
+  if (!ListensOnly(o)) return session.Report().Fail(first, "no reading arrived");
+  return session.Report().Fail(first, "the module does not stream: no reading within " +
+                                          NumberText(o.timeoutSeconds) + " s" +
+                                          (o.textProtocol ? "" : " (without --auto the tool polls it)"));
 }
 
 /// True once standard output can take nothing more (the reader of its pipe has gone).
@@ -109,17 +117,14 @@ bool StandardOutputClosed() {
 constexpr int kOutputCheckTimer = 1;
 constexpr Ms kOutputCheckPeriod{100};
 
-/// The port failed under a watch or recording: the engine has said why; what was recorded
-/// is all there.
-int PortFailedStatus(CCliReport& report, const std::string& recording = {}) {
-  std::string text = "the port failed: stopped";
-  if (!recording.empty()) text += "; every reading up to then is in " + recording;
-  return report.Fail(kExitPortFailed, "port-failed", text);
+/// `seconds` as typed, or without a limit (until a signal).
+double SecondsOrForever(const std::optional<std::string>& typed, double seconds) {
+  return typed ? seconds : 1e9;
 }
 
-int Record(const CliOptions& o, CCliReport& report) {
+CommandResult Record(const CliOptions& o, CCliReport& report) {
   const auto& words = CommandWords(o);
-  if (words.size() != 1) return report.Fail(kExitBadRequest, "usage", "record takes one folder");
+  if (words.size() != 1) return report.Fail(CommandResult::Usage, "record takes one folder");
   std::error_code ec;
   if (!std::filesystem::is_directory(words[0], ec))
     return BadValue(report, "no such folder: " + words[0]);
@@ -127,126 +132,134 @@ int Record(const CliOptions& o, CCliReport& report) {
   const auto s = seconds ? ParseFiniteNumber(*seconds) : std::optional<double>(0.0);
   if (!s || *s < 0) return BadValue(report, "bad --seconds");
   const auto hz = PollingRate(o, report);
-  if (!hz) return kExitBadRequest;
+  if (!hz) return CommandResult::BadValue;
 
-  bool ended = false;
   CCliSession session(o, report);
-  // Ctrl-C, SIGTERM and a closed terminal end the recording as --seconds does.
-  CSignalWatch endSignals(session.Loop(), [&ended](int) { ended = true; });
-  if (const int status = OpenAndProbe(session); status != kExitDone) return status;
+  if (const CommandResult opened = OpenForReadings(session, *hz); opened != CommandResult::Done)
+    return opened;
   CRecorder recorder(session.State().displayTexts, session.State(), session.Clock(),
                      session.Loop());
   recorder.SetPromptHandler([&report](const std::string& text, const std::string&, PromptIcon) {
-    report.Error("record-failed", text);
+    report.Error(text);
   });
   recorder.SetNaming(std::filesystem::absolute(words[0]).string(), session.State().modelName);
-  long long rows = 0;
-  session.OnReading([&recorder, &rows] {
-    recorder.AppendRecordRow();
-    ++rows;
-  });
+  session.OnReading([&recorder] { recorder.AppendRecordRow(); });
   session.PrintTraffic();  // what came before the recording
-  if (!recorder.Start()) return kExitBadRequest;
+  if (!recorder.Start()) return CommandResult::RecordFailed;  // it said why
   report.Info("Recording to " + recorder.RecordFilePath());
-  StartReadings(session, *hz);
-  // Without --seconds: until a signal.
-  session.RunUntil([&] { return ended || session.PortFailed() || !recorder.IsRecording(); },
-                   seconds ? *s : 1e9);
-  if (!recorder.IsRecording()) return kExitBadRequest;  // its folder failed; it said why
-  recorder.Shutdown();  // every collected row is written
-  if (session.PortFailed()) return PortFailedStatus(report, recorder.RecordFilePath());
+  // Ctrl-C, SIGTERM and a closed terminal end the recording as --seconds does.
+  const auto begun = session.Clock().Now();
+  CommandResult result = AwaitFirstReading(session);
+  if (result == CommandResult::Done) {
+    const double spent = std::chrono::duration<double>(session.Clock().Now() - begun).count();
+    session.RunFor(std::max(0.0, SecondsOrForever(seconds, *s) - spent));
+  }
+  recorder.Shutdown();  // every collected row is written, or reported as not
   session.PrintTraffic();
-  report.Info("Recording stopped");
   session.RunFor(0);  // the recorder's last reports
-  report.Result({{"file", recorder.RecordFilePath()}, {"rows", rows}}, recorder.RecordFilePath());
-  return kExitDone;
+  const RecorderStats tally = recorder.Stats();
+  if (tally.rowsNotWritten > 0 || tally.abandonedRuns > 0)
+    report.Error(std::to_string(tally.rowsWritten) + " of " +
+                 std::to_string(tally.rowsWritten + tally.rowsNotWritten) +
+                 " readings were written");
+  if (session.PortFailed()) {
+    report.Error(std::to_string(tally.rowsWritten) + " readings up to then are in " +
+                 recorder.RecordFilePath());
+    return CommandResult::PortFailed;
+  }
+  if (tally.rowsNotWritten > 0 || tally.abandonedRuns > 0) return CommandResult::RecordFailed;
+  if (result == CommandResult::NoAnswer) return result;
+  report.Info("Recording stopped");
+  report.Result({{"file", recorder.RecordFilePath()}, {"rows", tally.rowsWritten}},
+                recorder.RecordFilePath());
+  return CommandResult::Done;
 }
 
-int Watch(const CliOptions& o, CCliReport& report) {
+CommandResult Watch(const CliOptions& o, CCliReport& report) {
   const auto count = CommandOption(o, "--count");
   const auto seconds = CommandOption(o, "--seconds");
   const auto n = count ? ParseWholeNumber(*count, 1, 1'000'000'000) : std::optional<int>(0);
   const auto s = seconds ? ParseFiniteNumber(*seconds) : std::optional<double>(0.0);
   if (!n || !s || *s < 0) return BadValue(report, "bad --count or --seconds");
   const auto hz = PollingRate(o, report);
-  if (!hz) return kExitBadRequest;
+  if (!hz) return CommandResult::BadValue;
   if (!count && !seconds) return BadValue(report, "watch needs --count or --seconds");
 
-  bool ended = false, outputClosed = false;  // outlive the session and its timers
+  bool outputClosed = false;  // outlives the session and its timers
   CCliSession session(o, report);
-  CSignalWatch endSignals(session.Loop(), [&ended](int) { ended = true; });
   // A reader that went away (`watch | head`) ends the watch at once, also between readings.
   session.Loop().StartTimer({&outputClosed, kOutputCheckTimer}, kOutputCheckPeriod,
                             [&outputClosed] { outputClosed = outputClosed || StandardOutputClosed(); });
-  if (const int status = OpenAndProbe(session); status != kExitDone) return status;
   session.PrintReadings(true);
-  StartReadings(session, *hz);
-  const double limit = seconds ? *s : 1e9;
-  session.RunUntil(
-      [&] {
-        return ended || outputClosed || session.OutputFailed() || session.PortFailed() ||
-               (*n > 0 && session.ReadingsPrinted() >= *n);
-      },
-      limit);
-  session.Loop().StopTimer({&outputClosed, kOutputCheckTimer});
-  if (outputClosed || session.OutputFailed()) return kExitDone;  // nobody reads any more
-  if (session.PortFailed()) return PortFailedStatus(report);
-  if (session.ReadingsPrinted() == 0) {
-    return report.Fail(kExitNoAnswer, "no-answer", "no reading arrived");
+  CommandResult result = OpenForReadings(session, *hz);
+  if (result == CommandResult::Done) result = AwaitFirstReading(session);
+  if (result == CommandResult::Done) {
+    const CommandResult watched = session.Await(
+        [&] {
+          return outputClosed || session.OutputFailed() ||
+                 (*n > 0 && session.ReadingsPrinted() >= *n);
+        },
+        SecondsOrForever(seconds, *s));
+    // Time up or a signal is how a watch ends.
+    if (watched == CommandResult::PortFailed) result = watched;
   }
-  return kExitDone;
+  session.Loop().StopTimer({&outputClosed, kOutputCheckTimer});
+  if (outputClosed || session.OutputFailed()) return CommandResult::Done;  // nobody reads any more
+  return result == CommandResult::Interrupted ? CommandResult::Done : result;
 }
 
-int Probe(const CliOptions& o, CCliReport& report) {
+CommandResult Probe(const CliOptions& o, CCliReport& report) {
   CCliSession session(o, report);
-  if (const int status = OpenAndProbe(session); status != kExitDone) return status;
+  if (const CommandResult opened = session.OpenAndProbe(); opened != CommandResult::Done)
+    return opened;
   const ProbeResult& probe = session.Probe();
   const int address = probe.address;
   switch (probe.finding) {
     case ProbeResult::Finding::AutoOutput:  // readings arrived unasked
       report.Result({{"mode", "auto"}, {"address", address}},
                     "mode=auto address=" + std::to_string(address));
-      return kExitDone;
+      return CommandResult::Done;
     case ProbeResult::Finding::Answered:
       report.Result({{"mode", "answer"}, {"address", address}},
                     "mode=answer address=" + std::to_string(address));
-      return kExitDone;
+      return CommandResult::Done;
     case ProbeResult::Finding::Silent: break;
   }
-  return report.Fail(kExitNoAnswer, "no-answer", "the module did not answer");
+  return report.Fail(CommandResult::NoAnswer, "the module did not answer within " +
+                                                  NumberText(o.timeoutSeconds) + " s");
 }
 
-int GetDeclination(const CliOptions& o, CCliReport& report) {
+CommandResult GetDeclination(const CliOptions& o, CCliReport& report) {
   if (o.textProtocol) return BadValue(report, "the text protocol has no declination query");
   CCliSession session(o, report);
-  if (const int status = OpenAndProbe(session); status != kExitDone) return status;
+  if (const CommandResult opened = session.OpenAndProbe(); opened != CommandResult::Done)
+    return opened;
   auto& receive = session.Device().Receive();
   // As the pages' Get button: the query, repeated while it is pending and polling runs.
   if (!receive.declinationSeen) session.Pages().QueryDeclination();
-  if (!session.RunUntil([&] { return receive.declinationSeen; }, o.timeoutSeconds)) {
-    return report.Fail(kExitNoAnswer, "no-answer", "no declination within the timeout");
-  }
+  const CommandResult answered = session.Await([&] { return receive.declinationSeen; });
+  if (answered == CommandResult::NoAnswer)
+    return report.Fail(answered, "no declination within the timeout");
+  if (answered != CommandResult::Done) return answered;
   const std::string& declination = session.State().displayTexts.declination;
   report.Result({{"declination", ParseFiniteNumber(declination).value_or(0)}}, declination);
-  return kExitDone;
+  return CommandResult::Done;
 }
 
-int SetAddress(const CliOptions& o, CCliReport& report) {
+CommandResult SetAddress(const CliOptions& o, CCliReport& report) {
   const auto word = OneWord(o, report);
-  if (!word) return kExitBadRequest;
+  if (!word) return CommandResult::Usage;
   const auto address = TypedWhole(*word);
   CCliSession session(o, report);
-  if (const Refusal why = CSettingOperations::CheckNewAddress(address); why != Refusal::None) {
-    session.PrintRefusal(why);
-    return kExitBadRequest;
-  }
+  if (const Refusal why = CSettingOperations::CheckNewAddress(address); why != Refusal::None)
+    return session.PrintRefusal(why);
   if (o.textProtocol) return BadValue(report, "the text protocol has no address setting");
   return SetAndWait(session, [&] { return session.Settings().SetModuleAddress(address); });
 }
 
-int SetBaud(const CliOptions& o, CCliReport& report) {
+CommandResult SetBaud(const CliOptions& o, CCliReport& report) {
   const auto word = OneWord(o, report);
-  if (!word) return kExitBadRequest;
+  if (!word) return CommandResult::Usage;
   const auto rate = TypedWhole(*word);
   const int index = rate ? BaudIndexOf(*rate) : -1;
   CCliSession session(o, report);
@@ -256,16 +269,18 @@ int SetBaud(const CliOptions& o, CCliReport& report) {
     if (why == Refusal::NoBaudChosen) {
       std::string rates = "baud rates:";
       for (int baud : kBaudTable) rates += ' ' + std::to_string(baud);
-      report.Error("refused", rates);
+      report.Error(rates);
     }
-    return kExitBadRequest;
+    return CommandResult::Refused;
   }
+  // Acknowledged, then (text protocol) "#F33.6=1" and the port reopened at the new rate:
+  // the one wait covers all of it.
   return SetAndWait(session, [&] { return session.Settings().SetModuleBaud(index); });
 }
 
-int SetFrequency(const CliOptions& o, CCliReport& report) {
+CommandResult SetFrequency(const CliOptions& o, CCliReport& report) {
   const auto word = OneWord(o, report);
-  if (!word) return kExitBadRequest;
+  if (!word) return CommandResult::Usage;
   int model = 0;
   for (int i = 0; i < kModelCount; ++i)
     if (ModelInfoOf(i).name == o.model) model = i;
@@ -273,29 +288,27 @@ int SetFrequency(const CliOptions& o, CCliReport& report) {
   const auto index = ParseWholeNumber(*word, 0, static_cast<int>(list.size()) - 1);
   if (!index)
     return BadValue(report, o.model + " has no frequency entry " + *word + " (0-" +
-                               std::to_string(list.size() - 1) + ")");
+                                std::to_string(list.size() - 1) + ")");
   CCliSession session(o, report);
   // The frequency Set of auto output: the code goes to the module.
   return SetAndWait(session, [&] { return session.Settings().SetOutputFrequency(*index); });
 }
 
-int SetDeclination(const CliOptions& o, CCliReport& report) {
+CommandResult SetDeclination(const CliOptions& o, CCliReport& report) {
   const auto word = OneWord(o, report);
-  if (!word) return kExitBadRequest;
+  if (!word) return CommandResult::Usage;
   const auto degrees = ParseFiniteNumber(*word);
   CCliSession session(o, report);
-  if (const Refusal why = CSettingOperations::CheckDeclination(degrees); why != Refusal::None) {
-    session.PrintRefusal(why);
-    return kExitBadRequest;
-  }
+  if (const Refusal why = CSettingOperations::CheckDeclination(degrees); why != Refusal::None)
+    return session.PrintRefusal(why);
   if (o.textProtocol) return BadValue(report, "the text protocol has no declination setting");
   return SetAndWait(session, [&] { return session.Settings().SetDeclination(degrees); });
 }
 
 }  // namespace
 
-int RunCommand(const CliOptions& o, CCliReport& report) {
-  using Command = int (*)(const CliOptions&, CCliReport&);
+CommandResult RunCommand(const CliOptions& o, CCliReport& report) {
+  using Command = CommandResult (*)(const CliOptions&, CCliReport&);
   static const std::map<std::string, Command> kCommands = {
       {"ports", Ports},
       {"watch", Watch},
@@ -319,7 +332,7 @@ int RunCommand(const CliOptions& o, CCliReport& report) {
       {"test", TestCommand},
   };
   const auto it = kCommands.find(o.command);
-  if (it == kCommands.end()) return report.Fail(kExitBadRequest, "usage", "unknown command " + o.command);
+  if (it == kCommands.end()) return report.Fail(CommandResult::Usage, "unknown command " + o.command);
   return it->second(o, report);
 }
 

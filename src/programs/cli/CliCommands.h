@@ -8,6 +8,6 @@
 
 namespace orvane::cli {
 
-int RunCommand(const CliOptions& options, CCliReport& report);
+CommandResult RunCommand(const CliOptions& options, CCliReport& report);
 
 }  // namespace orvane::cli

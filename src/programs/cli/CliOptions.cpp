@@ -2,12 +2,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <limits>
 #include <sstream>
 
 #include "OrvaneVersion.h"
 #include "core/device/DeviceControl.h"
 #include "core/device/RefusalMessage.h"
+#include "core/protocol/ModelTable.h"
 #include "core/protocol/UserInput.h"
 
 namespace orvane::cli {
@@ -139,19 +141,26 @@ Page commands (set-install-mode ... sample) are the buttons of the model's setti
 What that page lacks or hides for the model, or sends nothing for in the chosen protocol,
 is refused. Commands that wait for an acknowledgement print nothing on success; with
 --json they print {"command":"NAME","result":"acknowledged"} (or "sent" for the commands
-the module does not acknowledge).
+the module does not acknowledge). --timeout is how long a command waits for its answer or
+acknowledgement, repeats included, and how long the probe that opens every command may
+listen while nothing answers. A command ends only once what it sent is on the wire.
 
 Errors: one line on standard error; with --json one object {"error":CODE,"message":TEXT,
-"status":N} on standard error, CODE one of: usage (the command line), bad-value (a value
-out of range or not a number), refused (the model, its page or the protocol cannot take
-it), no-answer, port-failed, record-failed (the recording's or the test record's folder
-or file), bad-plan (test: the plan cannot be read or is not valid), test-failed (test: the
-unit failed a limit).
-
-Exit status: 0 done, 1 no acknowledgement within the timeout, 2 bad arguments or a value
-the model or module cannot take (nothing is sent), 3 the port could not be opened or
-failed during the run, 4 test: the unit failed a limit.
+"status":N} on standard error. Exit status and CODE:
 )";
+
+/// The footer's closing table: one line per result, from the result table.
+std::string ResultTable() {
+  std::string table;
+  for (const CommandResultRow& row : kCommandResults) {
+    std::string line = "  " + std::to_string(row.status);
+    line.resize(7, ' ');
+    line += row.code.empty() ? std::string("-") : std::string(row.code);
+    line.resize(std::max<std::size_t>(line.size() + 1, 22), ' ');
+    table += line + std::string(row.meaning) + "\n";
+  }
+  return table;
+}
 
 /// `text` broken into lines of the help's right column.
 std::string Wrapped(const std::string& text, std::size_t width) {
@@ -203,7 +212,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   CliOptions o;
   CLI::App app(kDescription, "orvane-cli");
   app.formatter(std::make_shared<CHelpFormatter>());
-  app.footer(kFooter);
+  app.footer(kFooter + ResultTable());
   app.set_version_flag("--version", "orvane-cli " ORVANE_VERSION);
   app.require_subcommand(0, 1);
   // An option given twice takes its last value, as shells and scripts expect.
@@ -223,12 +232,16 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--baud", baud, "2400, 4800, 9600, 19200, 38400 or 115200 (default 9600)")
       ->type_name("RATE");
   app.add_option("--parity", parity, "(default N)")->type_name("N|O|E");
-  app.add_option("--model", o.model, "one of the fourteen model names (default TRX110)")
+  std::string models;
+  for (int i = 0; i < kModelCount; ++i) models += std::string(i ? ", " : "") + std::string(ModelInfoOf(i).name);
+  app.add_option("--model", o.model, "the module's model (default TRX110): " + models)
       ->type_name("NAME");
   app.add_option("--protocol", protocol, "binary 68 frames or NMEA 0183 text (default 68)")
       ->type_name("68|nmea");
   app.add_option("--addr", address, "the module's address, 0-255 (default 0)")->type_name("N");
-  app.add_option("--timeout", timeout, "how long to wait for an answer (default 3)")
+  app.add_option("--timeout", timeout,
+                 "how long to wait for an answer or acknowledgement, repeats included, and how "
+                 "long the probe may listen (default 3)")
       ->type_name("SECONDS");
   app.add_flag("--traffic", o.traffic,
                "print the \"Tx: \"/\"Rx: \" traffic on standard error, each line after its "
@@ -310,7 +323,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
     else o.timeoutSeconds = *seconds;
   }
   if (!result.error.empty()) {
-    result.status = kExitBadRequest;
+    result.result = CommandResult::Usage;
     result.error += "\n(see orvane-cli --help)";
     o.command.clear();
     // --json still shapes the error: the caller reads it from here.

@@ -8,15 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace orvane::cli {
+#include "CommandResult.h"
 
-enum ExitStatus : int {
-  kExitDone = 0,        // done (acknowledged where the command waits for it)
-  kExitNoAnswer = 1,    // no acknowledgement (or no answer) within the timeout
-  kExitBadRequest = 2,  // bad arguments, or a value the model or module cannot take
-  kExitPortFailed = 3,  // the port could not be opened, or failed during the run
-  kExitTestFailed = 4,  // test: a measurement outside its limits
-};
+namespace orvane::cli {
 
 struct CliOptions {
   std::string root;  // runtime root given with --root; empty: none
@@ -41,13 +35,12 @@ struct CliOptions {
 };
 
 /// What parsing a command line came to: options to run with, or text to print and the
-/// exit status (help and --version on standard output with 0, an error on standard error
-/// with 2).
+/// result (help and --version on standard output, Done; an error on standard error, Usage).
 struct ParsedCommandLine {
   std::optional<CliOptions> options;
   std::string output;
   std::string error;
-  int status = 0;
+  CommandResult result = CommandResult::Done;
 };
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);

@@ -13,12 +13,12 @@ namespace orvane::cli {
 
 namespace {
 
-int Refuse(CCliReport& report, const std::string& why) {
-  return report.Fail(kExitBadRequest, "refused", why);
+CommandResult Refuse(CCliReport& report, const std::string& why) {
+  return report.Fail(CommandResult::Refused, why);
 }
 
-int BadValue(CCliReport& report, const std::string& why) {
-  return report.Fail(kExitBadRequest, "bad-value", why);
+CommandResult BadValue(CCliReport& report, const std::string& why) {
+  return report.Fail(CommandResult::BadValue, why);
 }
 
 /// The command's words when there are exactly `count` of them.
@@ -26,7 +26,7 @@ std::optional<std::vector<std::string>> Words(const CliOptions& o, std::size_t c
                                               CCliReport& report) {
   const auto& words = CommandWords(o);
   if (words.size() == count) return words;
-  report.Error("usage", o.command + (count == 0 ? " takes no value" : " takes one value"));
+  report.Error(o.command + (count == 0 ? " takes no value" : " takes one value"));
   return std::nullopt;
 }
 
@@ -44,14 +44,14 @@ class CPageRun {
  public:
   CPageRun(const CliOptions& o, CCliReport& report) : session_(o, report) {}
 
-  /// Chooses model, protocol and line. False: refused (printed).
-  bool Prepare() { return session_.Configure(); }
+  /// Chooses model, protocol and line. Anything but Done: refused (printed).
+  CommandResult Prepare() { return session_.Configure(); }
   DeviceModel Model() { return session_.State().deviceModel.load(); }
   PageKind Kind() { return ModelInfoOf(Model()).page; }
 
   /// Refuses a command the model's page lacks or hides, and one that sends nothing in the
   /// text protocol; the message names `what`. Nullopt when the page offers it.
-  std::optional<int> Check(PageCommand command, const std::string& what) {
+  std::optional<CommandResult> Check(PageCommand command, const std::string& what) {
     const CliOptions& o = session_.Options();
     if (!PageOffers(Model(), command))
       return Refuse(session_.Report(), o.model + " has no " + what + " (see " + PageName(Kind()) + ")");
@@ -60,27 +60,20 @@ class CPageRun {
     return std::nullopt;
   }
 
-  /// Opens the port and waits for the probe. Nullopt, or the exit status of a failure.
-  std::optional<int> Open() {
-    if (!session_.Open()) return kExitPortFailed;
-    session_.WaitForProbe();
-    if (!session_.State().portOpen) return kExitPortFailed;
+  /// Opens the port and waits for the probe. Nullopt, or the result of a failure.
+  std::optional<CommandResult> Open() {
+    if (const CommandResult opened = session_.OpenAndProbe(); opened != CommandResult::Done)
+      return opened;
     return std::nullopt;
   }
 
-  /// Sends a command that is not awaited and runs until it has left: out of the clicks'
-  /// queue and past its reply or the reply timeout, so closing the port cannot cut it short.
-  int SendOnce(const Outcome& outcome) {
-    if (session_.ReportRefusal(outcome)) return kExitBadRequest;
-    const CliState& s = session_.State();
-    const CDeviceControl& device = session_.Device();
-    session_.RunUntil(
-        [&] { return device.QueuedClicks() == 0 && s.rxState != RxState::AwaitingReply; },
-        Timeout());
-    return session_.Report().Completed(kExitDone, session_.Options().command, "sent");
+  /// Sends a command that is not awaited and runs until it has left: on the wire and past
+  /// its reply or the reply time, so closing the port cannot cut it short.
+  CommandResult SendOnce(const Outcome& outcome) {
+    return session_.Report().Completed(session_.AwaitSent(outcome), session_.Options().command,
+                                       "sent");
   }
 
-  double Timeout() const { return session_.Options().timeoutSeconds; }
   CCliSession& Session() { return session_; }
   CPageOperations& Ops() { return session_.Pages(); }
 
@@ -115,53 +108,51 @@ constexpr CalModeWord kCalModes[] = {
 
 }  // namespace
 
-int SetInstallMode(const CliOptions& o, CCliReport& report) {
+CommandResult SetInstallMode(const CliOptions& o, CCliReport& report) {
   const auto words = Words(o, 1, report);
-  if (!words) return kExitBadRequest;
+  if (!words) return CommandResult::Usage;
   const auto mode = ParseWholeNumber((*words)[0], 0, 1);
   if (!mode) return BadValue(report, "the installation mode is 0 (horizontal) or 1 (vertical)");
   CPageRun run(o, report);
-  if (!run.Prepare()) return kExitBadRequest;
+  if (const CommandResult prepared = run.Prepare(); prepared != CommandResult::Done) return prepared;
   if (auto refused = run.Check(PageCommand::SetInstallMode, "installation mode setting"))
     return *refused;
   if (auto status = run.Open()) return *status;
-  const int status = run.Session().WaitForAcknowledgement(run.Ops().SetInstallMode(*mode));
-  // In the text protocol "#F33.6=1" follows half a second later: let it leave first.
-  run.Session().RunUntil([&] { return !run.Session().Device().IsFollowUpDue(); }, 5);
-  return report.Completed(status, o.command, "acknowledged");
+  // In the text protocol "#F33.6=1" follows half a second later: the wait covers it.
+  return report.Completed(run.Session().AwaitAcknowledgement(run.Ops().SetInstallMode(*mode)),
+                          o.command, "acknowledged");
 }
 
-int GetInstallMode(const CliOptions& o, CCliReport& report) {
-  if (!Words(o, 0, report)) return kExitBadRequest;
+CommandResult GetInstallMode(const CliOptions& o, CCliReport& report) {
+  if (!Words(o, 0, report)) return CommandResult::Usage;
   CPageRun run(o, report);
-  if (!run.Prepare()) return kExitBadRequest;
+  if (const CommandResult prepared = run.Prepare(); prepared != CommandResult::Done) return prepared;
   if (auto refused = run.Check(PageCommand::QueryInstallMode, "installation mode query"))
     return *refused;
   if (auto status = run.Open()) return *status;
   run.Ops().QueryInstallMode();
   // Horizontal is acknowledged, vertical answered with a value: either reports the mode.
   const auto& mode = run.Session().InstallMode();
-  if (!run.Session().RunUntil([&] { return mode.has_value(); }, run.Timeout())) {
-    return report.Fail(kExitNoAnswer, "no-answer", "no answer within the timeout");
-  }
+  const CommandResult answered = run.Session().Await([&] { return mode.has_value(); });
+  if (answered == CommandResult::NoAnswer)
+    return report.Fail(answered, "no answer within the timeout");
+  if (answered != CommandResult::Done) return answered;
   report.Result({{"install_mode", *mode}}, "install-mode=" + std::to_string(*mode));
-  return kExitDone;
+  return CommandResult::Done;
 }
 
-int SetThreshold(const CliOptions& o, CCliReport& report) {
+CommandResult SetThreshold(const CliOptions& o, CCliReport& report) {
   const auto words = Words(o, 1, report);
-  if (!words) return kExitBadRequest;
+  if (!words) return CommandResult::Usage;
   const std::string& value = (*words)[0];
   CPageRun run(o, report);
-  if (!run.Prepare()) return kExitBadRequest;
+  if (const CommandResult prepared = run.Prepare(); prepared != CommandResult::Done) return prepared;
   if (auto refused = run.Check(PageCommand::SetThreshold, "threshold setting")) return *refused;
   if (run.Kind() == PageKind::Vnx660) {
     // The page's own check, made before anything is sent.
     const auto typed = ParseFiniteNumber(value);
-    if (const Refusal why = CPageOperations::CheckThresholdValue(typed); why != Refusal::None) {
-      run.Session().PrintRefusal(why);
-      return kExitBadRequest;
-    }
+    if (const Refusal why = CPageOperations::CheckThresholdValue(typed); why != Refusal::None)
+      return run.Session().PrintRefusal(why);
     if (auto status = run.Open()) return *status;
     return run.SendOnce(run.Ops().SetThresholdValue(typed));
   }
@@ -171,21 +162,21 @@ int SetThreshold(const CliOptions& o, CCliReport& report) {
   return run.SendOnce(run.Ops().SetThreshold(*index));
 }
 
-int SetWorkMode(const CliOptions& o, CCliReport& report) {
+CommandResult SetWorkMode(const CliOptions& o, CCliReport& report) {
   const auto words = Words(o, 1, report);
-  if (!words) return kExitBadRequest;
+  if (!words) return CommandResult::Usage;
   const auto mode = ParseWholeNumber((*words)[0], 0, 2);
   if (!mode) return BadValue(report, "the work mode is 0, 1 or 2");
   CPageRun run(o, report);
-  if (!run.Prepare()) return kExitBadRequest;
+  if (const CommandResult prepared = run.Prepare(); prepared != CommandResult::Done) return prepared;
   if (auto refused = run.Check(PageCommand::SetWorkMode, "work mode setting")) return *refused;
   if (auto status = run.Open()) return *status;
   return run.SendOnce(run.Ops().SetWorkMode(*mode));
 }
 
-int Calibrate(const CliOptions& o, CCliReport& report) {
+CommandResult Calibrate(const CliOptions& o, CCliReport& report) {
   const auto words = Words(o, 1, report);
-  if (!words) return kExitBadRequest;
+  if (!words) return CommandResult::Usage;
   const CalAction* action = nullptr;
   for (const CalAction& a : kCalActions)
     if ((*words)[0] == a.word) action = &a;
@@ -206,7 +197,7 @@ int Calibrate(const CliOptions& o, CCliReport& report) {
   }
 
   CPageRun run(o, report);
-  if (!run.Prepare()) return kExitBadRequest;
+  if (const CommandResult prepared = run.Prepare(); prepared != CommandResult::Done) return prepared;
   if (auto refused = run.Check(action->command, action->what)) return *refused;
   // The sampling page calibrates without a choice of position.
   if (mode && (run.Kind() == PageKind::Sampling || !PageOffersPosition(run.Model(), mode->position)))
@@ -223,9 +214,9 @@ int Calibrate(const CliOptions& o, CCliReport& report) {
     case PageCommand::ClearCalibration: outcome = ops.ClearCalibration(); break;
     default: outcome = ops.RestoreFactory(); break;
   }
-  const int status = run.Session().WaitForAcknowledgement(outcome);
+  const CommandResult status = run.Session().AwaitAcknowledgement(outcome);
   const auto& results = run.Session().Results();
-  if (status == kExitDone && action->command == PageCommand::StopCalibration && results) {
+  if (status == CommandResult::Done && action->command == PageCommand::StopCalibration && results) {
     report.Result({{"x", results->x}, {"y", results->y}, {"z", results->z}},
                   "x=" + std::to_string(results->x) + " y=" + std::to_string(results->y) +
                       " z=" + std::to_string(results->z));
@@ -234,36 +225,38 @@ int Calibrate(const CliOptions& o, CCliReport& report) {
   return report.Completed(status, o.command, "acknowledged");
 }
 
-int CalibrationMode(const CliOptions& o, CCliReport& report) {
+CommandResult CalibrationMode(const CliOptions& o, CCliReport& report) {
   const auto words = Words(o, 1, report);
-  if (!words) return kExitBadRequest;
+  if (!words) return CommandResult::Usage;
   const std::string& word = (*words)[0];
   if (word != "manual" && word != "auto") return Refuse(report, "calibration-mode takes manual or auto");
   CPageRun run(o, report);
-  if (!run.Prepare()) return kExitBadRequest;
+  if (const CommandResult prepared = run.Prepare(); prepared != CommandResult::Done) return prepared;
   if (auto refused = run.Check(PageCommand::SetCalibrationMode, "calibration mode setting"))
     return *refused;
   if (auto status = run.Open()) return *status;
   return run.SendOnce(run.Ops().SetCalibrationMode(word == "auto"));
 }
 
-int Sample(const CliOptions& o, CCliReport& report) {
-  if (!Words(o, 0, report)) return kExitBadRequest;
+CommandResult Sample(const CliOptions& o, CCliReport& report) {
+  if (!Words(o, 0, report)) return CommandResult::Usage;
   CPageRun run(o, report);
-  if (!run.Prepare()) return kExitBadRequest;
+  if (const CommandResult prepared = run.Prepare(); prepared != CommandResult::Done) return prepared;
   if (auto refused = run.Check(PageCommand::TakeSample, "sample command")) return *refused;
   if (auto status = run.Open()) return *status;
   const int before = run.Session().SampleReports();
-  const Outcome outcome = run.Ops().TakeSample();
-  if (run.Session().ReportRefusal(outcome)) return kExitBadRequest;
+  const CommandResult sent = run.Session().AwaitSent(run.Ops().TakeSample());
+  if (sent != CommandResult::Done) return sent;
   // The count may follow.
-  if (run.Session().RunUntil([&] { return run.Session().SampleReports() > before; },
-                             run.Timeout())) {
+  const CommandResult counted =
+      run.Session().Await([&] { return run.Session().SampleReports() > before; });
+  if (counted == CommandResult::Done) {
     const std::string& count = run.Session().SampleCount();
     report.Result({{"samples", ParseWholeNumber(count, 0, 255).value_or(0)}}, "samples=" + count);
-    return kExitDone;
+    return CommandResult::Done;
   }
-  return report.Completed(kExitDone, o.command, "sent");
+  if (counted != CommandResult::NoAnswer) return counted;
+  return report.Completed(CommandResult::Done, o.command, "sent");
 }
 
 }  // namespace orvane::cli

@@ -9,12 +9,12 @@
 
 namespace orvane::cli {
 
-int SetInstallMode(const CliOptions& options, CCliReport& report);
-int GetInstallMode(const CliOptions& options, CCliReport& report);
-int SetThreshold(const CliOptions& options, CCliReport& report);
-int SetWorkMode(const CliOptions& options, CCliReport& report);
-int Calibrate(const CliOptions& options, CCliReport& report);
-int CalibrationMode(const CliOptions& options, CCliReport& report);
-int Sample(const CliOptions& options, CCliReport& report);
+CommandResult SetInstallMode(const CliOptions& options, CCliReport& report);
+CommandResult GetInstallMode(const CliOptions& options, CCliReport& report);
+CommandResult SetThreshold(const CliOptions& options, CCliReport& report);
+CommandResult SetWorkMode(const CliOptions& options, CCliReport& report);
+CommandResult Calibrate(const CliOptions& options, CCliReport& report);
+CommandResult CalibrationMode(const CliOptions& options, CCliReport& report);
+CommandResult Sample(const CliOptions& options, CCliReport& report);
 
 }  // namespace orvane::cli

@@ -1,9 +1,9 @@
 #include "CliReport.h"
 
+#include <charconv>
 #include <ctime>
+#include <cstdio>
 #include <ostream>
-
-#include "CliOptions.h"
 
 namespace orvane::cli {
 
@@ -19,6 +19,12 @@ std::string IsoTimestamp(std::chrono::system_clock::time_point when) {
   return text;
 }
 
+std::string NumberText(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
 CCliReport::CCliReport(bool json, std::ostream& out, std::ostream& err)
     : json_(json), out_(out), err_(err) {}
 
@@ -31,25 +37,26 @@ bool CCliReport::Result(const nlohmann::json& object, const std::string& text) {
   return static_cast<bool>(out_);
 }
 
-int CCliReport::Completed(int status, const std::string& command, const std::string& result) {
-  if (json_ && status == kExitDone) Result({{"command", command}, {"result", result}}, "");
-  return status;
+CommandResult CCliReport::Completed(CommandResult result, const std::string& command,
+                                     const std::string& word) {
+  if (json_ && result == CommandResult::Done) Result({{"command", command}, {"result", word}}, "");
+  return result;
 }
 
-void CCliReport::Error(const std::string& code, const std::string& message) {
+void CCliReport::Error(const std::string& message) {
+  said_ = true;
   if (!json_) {
     err_ << message << '\n';
     err_.flush();
     return;
   }
-  if (code_.empty()) code_ = code;
   if (!message_.empty()) message_ += '\n';
   message_ += message;
 }
 
-int CCliReport::Fail(int status, const std::string& code, const std::string& message) {
-  Error(code, message);
-  return status;
+CommandResult CCliReport::Fail(CommandResult result, const std::string& message) {
+  Error(message);
+  return result;
 }
 
 std::string TakeWholeLines(std::string& log, std::size_t longest) {
@@ -93,12 +100,13 @@ void CCliReport::Info(const std::string& text) {
   err_.flush();
 }
 
-int CCliReport::Finish(int status) {
-  if (!json_ || status == kExitDone) return status;
-  static const char* const kByStatus[] = {"", "no-answer", "bad-request", "port-failed"};
-  const std::string code =
-      !code_.empty() ? code_ : (status > 0 && status < 4 ? kByStatus[status] : "failed");
-  const nlohmann::json error = {{"error", code}, {"message", message_}, {"status", status}};
+int CCliReport::Finish(CommandResult result) {
+  const int status = ExitStatusOf(result);
+  if (result == CommandResult::Done) return status;
+  if (!said_) Error(std::string(RowOf(result).meaning));  // every failure says something
+  if (!json_) return status;
+  const nlohmann::json error = {
+      {"error", ErrorCodeOf(result)}, {"message", message_}, {"status", status}};
   err_ << error.dump() << '\n';
   err_.flush();
   return status;

@@ -8,10 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CommandResult.h"
+
 namespace orvane::cli {
 
 /// An ISO 8601 UTC timestamp with milliseconds: 2026-12-16T23:18:40.123Z.
 std::string IsoTimestamp(std::chrono::system_clock::time_point when);
+
+/// A number as short as it can be written and read back: 3, 0.5, -12.36.
+std::string NumberText(double value);
 
 /// The whole lines at the front of `log` (each ending in '\n'), taken out of it. What follows
 /// the last line end stays for a later call (a frame whose rest has not come yet), unless it
@@ -30,15 +35,15 @@ class CCliReport {
   /// added). False when standard output could not take it.
   bool Result(const nlohmann::json& object, const std::string& text);
 
-  /// A command that prints nothing as text has ended with `status`: with --json and status 0,
-  /// {"command": command, "result": result} (acknowledged, sent). Returns `status`.
-  int Completed(int status, const std::string& command, const std::string& result);
+  /// A command that prints nothing as text has ended with `result`: with --json and Done,
+  /// {"command": command, "result": word} (acknowledged, sent). Returns `result`.
+  CommandResult Completed(CommandResult result, const std::string& command, const std::string& word);
 
-  /// A failure's words under a stable `code` (see the --help text). As text each message is
-  /// one line at once; with --json they are kept for the single error object of Finish.
-  void Error(const std::string& code, const std::string& message);
-  /// Error, then `status` — for `return report.Fail(kExitBadRequest, "bad-value", "...")`.
-  int Fail(int status, const std::string& code, const std::string& message);
+  /// A line of a failure's words. As text it is printed at once; with --json the lines are
+  /// kept for the single error object of Finish.
+  void Error(const std::string& message);
+  /// Error, then `result` — for `return report.Fail(CommandResult::BadValue, "...")`.
+  CommandResult Fail(CommandResult result, const std::string& message);
 
   /// Traffic lines ("Tx: 68 04 …\r\n") on standard error, each after the time now:
   /// "2026-12-16T23:18:40.123Z Tx: 68 04 …", or with --json
@@ -48,16 +53,17 @@ class CCliReport {
   /// A progress line for a person on standard error; nothing with --json.
   void Info(const std::string& text);
 
-  /// Ends the run: with --json and a status other than 0, the one error object
-  /// {"error": code, "message": text, "status": N} on standard error. Returns `status`.
-  int Finish(int status);
+  /// Ends the run: a result other than Done that nothing has explained yet gets the words of
+  /// the result table; with --json, the one error object {"error": code, "message": text,
+  /// "status": N} on standard error, code and status from that table. Returns the exit status.
+  int Finish(CommandResult result);
 
  private:
   bool json_;
   std::ostream& out_;
   std::ostream& err_;
-  std::string code_;     // the first failure's code
   std::string message_;  // every failure's words, one per line
+  bool said_ = false;    // a failure's words were given
 };
 
 }  // namespace orvane::cli

@@ -14,8 +14,11 @@
 #include "core/protocol/UiMessages.h"
 #include "core/protocol/UserInput.h"
 #include "core/runtime/EventLoop.h"
+#include "core/runtime/SignalWatch.h"
 #include "core/runtime/UiThread.h"
 #include "core/serial/PortList.h"
+#include "core/serial/SerialDevice.h"
+#include "core/serial/SerialErrors.h"
 #include "core/serial/SerialPort.h"
 
 namespace orvane::cli {
@@ -54,14 +57,14 @@ class CScanRun {
       return std::intptr_t{0};
     });
     port_.Ports().SetRoots(PortRoots{options_.portLinks});
-    port_.SetPromptHandler(
-        [this](const std::string& text, const std::string&, PromptIcon) { portMessage_ = text; });
+    // A lost link is told in plain words once the scan ends.
+    port_.SetPromptHandler([](const std::string&, const std::string&, PromptIcon) {});
   }
   ~CScanRun() { port_.Close(); }
   CScanRun(const CScanRun&) = delete;
   CScanRun& operator=(const CScanRun&) = delete;
 
-  int Run() {
+  CommandResult Run() {
     int com = 0;
     if (options_.port.rfind("COM", 0) == 0) {
       com = ParseComNumber(options_.port);
@@ -69,24 +72,25 @@ class CScanRun {
       com = kCommandLinePort;
       port_.Ports().Register(com, options_.port);
     }
-    if (com <= 0) return report_.Fail(kExitBadRequest, "bad-value", "bad port " + options_.port);
+    if (com <= 0) return report_.Fail(CommandResult::BadValue, "bad port " + options_.port);
 
     for (const ScanLine& line : plan_.lines) {
       if (!port_.Open(LineSettings{com, line.baud, line.parity}))
-        return report_.Fail(kExitPortFailed, "port-failed", port_.LastOpenFailure().text);
+        return report_.Fail(CommandResult::PortFailed, port_.LastOpenFailure().text);
       decoder_.Reset();
       evidence_ = CScanEvidence();
       port_.StartReader();
       std::optional<ScanFinding> found = Listen(line);
-      if (!found && !linkLost_) found = Sweep(line);
+      if (!found && !linkLost_ && !interrupted_) found = Sweep(line);
       port_.Close();
       if (found) return Print(*found);
       if (linkLost_)
-        return report_.Fail(kExitPortFailed, "port-failed",
-                            portMessage_.empty() ? "the port failed" : portMessage_);
+        return report_.Fail(CommandResult::PortFailed,
+                            PortName() + ": " + LinkLossWords(port_.LastLinkLoss()) +
+                                "; plug it in and run again");
+      if (interrupted_) return report_.Fail(CommandResult::Interrupted, "interrupted by a signal");
     }
-    return report_.Fail(kExitNoAnswer, "no-answer",
-                        "no module answered at any of the settings tried");
+    return report_.Fail(CommandResult::NoAnswer, "no module answered at any of the settings tried");
   }
 
  private:
@@ -120,9 +124,18 @@ class CScanRun {
     port_.RequestWrite(query.bytes.data(), query.length);
   }
 
-  /// Runs the engine's deliveries for `time`, or until `done()` or the port fails.
+  /// Runs the engine's deliveries for `time`, or until `done()`, the port fails or a signal
+  /// comes.
   bool Wait(Ms time, const std::function<bool()>& done) {
-    return loop_.RunUntil([&] { return linkLost_ || done(); }, time) && !linkLost_;
+    return loop_.RunUntil([&] { return linkLost_ || interrupted_ || done(); }, time) && !linkLost_ &&
+           !interrupted_;
+  }
+
+  /// The port as given, with its device for a COM number.
+  std::string PortName() const {
+    if (options_.port.rfind("COM", 0) != 0) return options_.port;
+    const std::string device = port_.Ports().DevicePath(ParseComNumber(options_.port));
+    return options_.port + (device.empty() ? "" : " (" + serialdev::ResolvedPath(device) + ")");
   }
 
   std::string Named(const ScanLine& line) const {
@@ -154,7 +167,7 @@ class CScanRun {
     for (int address : plan_.addresses) {
       Ask(address);
       Wait(QueryTime(line.baud, plan_.replyWait), heard);
-      if (linkLost_) return std::nullopt;
+      if (linkLost_ || interrupted_) return std::nullopt;
       if (auto found = credited()) return found;
     }
     Wait(LateReplyTime(), heard);
@@ -170,7 +183,7 @@ class CScanRun {
     return ScanFinding{line, ProtocolKind::Frame68, address, OutputMode::Answer};
   }
 
-  int Print(const ScanFinding& found) {
+  CommandResult Print(const ScanFinding& found) {
     const bool text = found.protocol == ProtocolKind::Text;
     const std::string protocol = text ? "nmea" : "68";
     const std::string mode = found.mode == OutputMode::Auto ? "auto" : "answer";
@@ -187,7 +200,7 @@ class CScanRun {
     }
     line += " mode=" + mode;
     report_.Result(object, line);
-    return kExitDone;
+    return CommandResult::Done;
   }
 
   const CliOptions& options_;
@@ -203,17 +216,18 @@ class CScanRun {
   CScanDecoder decoder_;
   CScanEvidence evidence_;
   bool linkLost_ = false;
-  std::string portMessage_;
+  bool interrupted_ = false;
+  CSignalWatch signals_{loop_, [this](int) { interrupted_ = true; }};
 };
 
 }  // namespace
 
-int Scan(const CliOptions& o, CCliReport& report) {
+CommandResult Scan(const CliOptions& o, CCliReport& report) {
   Ms replyWait = kDefaultReplyWait;
   if (const auto text = CommandOption(o, "--reply-wait")) {
     const auto ms = ParseWholeNumber(*text, 0, kMaxReplyWaitMs);
     if (!ms)
-      return report.Fail(kExitBadRequest, "bad-value",
+      return report.Fail(CommandResult::BadValue,
                          "--reply-wait: milliseconds, 0 to " + std::to_string(kMaxReplyWaitMs));
     replyWait = Ms(*ms);
   }

@@ -6,6 +6,6 @@
 
 namespace orvane::cli {
 
-int Scan(const CliOptions& o, CCliReport& report);
+CommandResult Scan(const CliOptions& o, CCliReport& report);
 
 }  // namespace orvane::cli

@@ -9,6 +9,8 @@
 #include "core/protocol/ReceivePaths.h"
 #include "core/serial/BaudRates.h"
 #include "core/serial/PortList.h"
+#include "core/serial/SerialDevice.h"
+#include "core/serial/SerialErrors.h"
 #include "core/settings/StringTable.h"
 
 namespace orvane::cli {
@@ -20,16 +22,24 @@ constexpr int kCommandLinePort = 255;
 // Traffic lines carry the time they are printed: at most this much after they were logged.
 constexpr int kTrafficPrintMs = 10;
 constexpr int kTrafficTimerId = 100;
+// Beyond the timeout, for the device control to decide on a command it gave up on.
+constexpr double kDecisionMarginSeconds = 1;
+// A message nothing acknowledges has left once its reply time is over too.
+constexpr double kReplyTimeSeconds = 0.35;
 
 }  // namespace
 
 CCliSession::CCliSession(const CliOptions& options, CCliReport& report)
     : options_(options), report_(report) {
   port_.Ports().SetRoots(PortRoots{options_.portLinks});
-  // The engine speaks only when the port cannot be opened or fails.
+  // A lost link is told in plain words (LinkLost, which comes first); other boxes of the
+  // engine as they are.
   port_.SetPromptHandler([this](const std::string& text, const std::string& caption, PromptIcon) {
-    report_.Error("port-failed", caption + ": " + text);
+    if (!linkLost_) report_.Error(caption + ": " + text);
   });
+  const Ms timeout(static_cast<long long>(options_.timeoutSeconds * 1000));
+  device_.SetNoAnswerLimit(timeout);
+  device_.SetProbeListenLimit(std::max(timeout, Ms(500)));
   device_.StartPollingThread();
   // Without --traffic the log is emptied now and then, so a long watch does not grow it.
   loop_.StartTimer({this, kTrafficTimerId}, Ms(options_.traffic ? kTrafficPrintMs : 1000),
@@ -55,6 +65,7 @@ void CCliSession::PrintTraffic() {
 }
 
 void CCliSession::ReadingAccepted() {
+  ++readingsAccepted_;
   if (onReading_) onReading_();
   if (!printReadings_) return;
   const DisplayTexts& t = state_.displayTexts;
@@ -95,28 +106,22 @@ void CCliSession::CommandFinished(const CommandDone& done) {
   ++finished_;
 }
 
-bool CCliSession::Configure() {
+CommandResult CCliSession::Configure() {
   int model = -1;
   for (int i = 0; i < kModelCount; ++i)
     if (ModelInfoOf(i).name == options_.model) model = i;
-  if (model < 0) {
-    report_.Error("bad-value", "unknown model " + options_.model);
-    return false;
-  }
+  if (model < 0) return report_.Fail(CommandResult::BadValue, "unknown model " + options_.model);
   state_.deviceModel = model;
   state_.modelName = options_.model;
-  if (options_.textProtocol && !ModelInfoOf(model).otherProtocols) {
-    report_.Error("refused", options_.model + " speaks only the 68 protocol");
-    return false;
-  }
+  if (options_.textProtocol && !ModelInfoOf(model).otherProtocols)
+    return report_.Fail(CommandResult::Refused, options_.model + " speaks only the 68 protocol");
   if (options_.textProtocol) {
     state_.protocolKind = ProtocolKind::Text;
     settings_.ChooseOutputMode(OutputMode::Auto);  // the text protocol streams by itself
   }
-  if (BaudIndexOf(options_.baud) < 0) {
-    report_.Error("bad-value", "unsupported baud rate " + std::to_string(options_.baud));
-    return false;
-  }
+  if (BaudIndexOf(options_.baud) < 0)
+    return report_.Fail(CommandResult::BadValue,
+                        "unsupported baud rate " + std::to_string(options_.baud));
   int comNumber = 0;
   if (options_.port.rfind("COM", 0) == 0) {
     comNumber = ParseComNumber(options_.port);
@@ -124,37 +129,63 @@ bool CCliSession::Configure() {
     comNumber = kCommandLinePort;
     port_.Ports().Register(comNumber, options_.port);
   }
-  if (comNumber <= 0) {
-    report_.Error("bad-value", "bad port " + options_.port);
-    return false;
-  }
+  if (comNumber <= 0) return report_.Fail(CommandResult::BadValue, "bad port " + options_.port);
   state_.lineSettings = LineSettings{comNumber, options_.baud, options_.parity};
   device_.UseAddress(options_.address);
-  return true;
+  return CommandResult::Done;
 }
 
-bool CCliSession::Open() {
+CommandResult CCliSession::OpenToListen() {
+  if (const CommandResult configured = Configure(); configured != CommandResult::Done)
+    return configured;
   if (!device_.OpenPort(state_.lineSettings)) {
     const CStringTable strings(Language::English);
-    report_.Error("port-failed", strings.Load(IDS_PORT_OPEN_FAILED) + "\n" + device_.LastOpenFailure());
-    return false;
+    return report_.Fail(CommandResult::PortFailed,
+                        strings.Load(IDS_PORT_OPEN_FAILED) + "\n" + device_.LastOpenFailure());
   }
-  device_.StartProbe(ProbeQuery::Declination);
-  return true;
+  return CommandResult::Done;
 }
 
-void CCliSession::WaitForProbe() {
-  RunUntil([this] { return !device_.IsProbing(); }, 5);
+CommandResult CCliSession::OpenAndProbe(ProbeQuery query) {
+  if (const CommandResult opened = OpenToListen(); opened != CommandResult::Done) return opened;
+  device_.StartProbe(query);
+  // The device control ends the probe by its listening limit; this wait is a safety net.
+  const CommandResult probed =
+      Await([this] { return !device_.IsProbing(); }, options_.timeoutSeconds + kDecisionMarginSeconds);
+  return probed == CommandResult::NoAnswer ? CommandResult::Done : probed;
 }
 
-bool CCliSession::RunUntil(const std::function<bool()>& done, double seconds) {
-  return loop_.RunUntil(done, Ms(static_cast<long long>(seconds * 1000)));
+void CCliSession::LinkLost() {
+  linkLost_ = true;
+  report_.Error(PortWords() + ": " + LinkLossWords(port_.LastLinkLoss()) +
+                "; plug it in and run again");
 }
 
-void CCliSession::RunFor(double seconds) { RunUntil(nullptr, seconds); }
+std::string CCliSession::PortWords() const {
+  if (options_.port.rfind("COM", 0) != 0) return options_.port;
+  const std::string device = port_.Ports().DevicePath(state_.lineSettings.portNumber);
+  return options_.port + (device.empty() ? "" : " (" + serialdev::ResolvedPath(device) + ")");
+}
 
-void CCliSession::PrintRefusal(Refusal why) {
-  report_.Error("refused", RefusalMessageOf(why, Language::English).text);
+CommandResult CCliSession::Await(const std::function<bool()>& done, double seconds) {
+  const auto finished = [&] {
+    return interrupted_ || linkLost_ || (done() && !device_.HasWorkDue());
+  };
+  loop_.RunUntil(finished, Ms(static_cast<long long>(seconds * 1000)));
+  if (linkLost_) return CommandResult::PortFailed;
+  if (interrupted_) return CommandResult::Interrupted;
+  if (finished()) return CommandResult::Done;
+  if (done()) report_.Error("the device control still had a message to send when the time was up");
+  return CommandResult::NoAnswer;
+}
+
+void CCliSession::RunFor(double seconds) {
+  loop_.RunUntil([this] { return interrupted_ || linkLost_; },
+                 Ms(static_cast<long long>(seconds * 1000)));
+}
+
+CommandResult CCliSession::PrintRefusal(Refusal why) {
+  return report_.Fail(CommandResult::Refused, RefusalMessageOf(why, Language::English).text);
 }
 
 bool CCliSession::ReportRefusal(const Outcome& outcome) {
@@ -163,25 +194,39 @@ bool CCliSession::ReportRefusal(const Outcome& outcome) {
   return true;
 }
 
-int CCliSession::WaitForAcknowledgement(const Outcome& outcome) {
-  if (ReportRefusal(outcome)) return kExitBadRequest;
-  if (!outcome.IsSent()) {
-    return report_.Fail(kExitPortFailed, "port-failed",
-                        "the command could not be sent: the port is closed");
-  }
+CommandResult CCliSession::AwaitAcknowledgement(const Outcome& outcome) {
+  if (ReportRefusal(outcome)) return CommandResult::Refused;
+  if (linkLost_) return CommandResult::PortFailed;
+  if (!outcome.IsSent())
+    return report_.Fail(CommandResult::PortFailed, "the command could not be sent: the port is closed");
   const int before = finished_;
-  if (!RunUntil([&] { return finished_ > before; }, options_.timeoutSeconds)) {
-    return report_.Fail(kExitNoAnswer, "no-answer", "no acknowledgement within the timeout");
+  const CommandResult waited =
+      Await([&] { return finished_ > before; }, options_.timeoutSeconds + kDecisionMarginSeconds);
+  if (waited != CommandResult::Done) {
+    if (waited == CommandResult::NoAnswer && finished_ == before)
+      report_.Error("no acknowledgement within the timeout");
+    return waited;
   }
   switch (lastCompletion_) {
-    case Completion::Acknowledged: return kExitDone;
+    case Completion::Acknowledged: return CommandResult::Done;
     case Completion::NoAnswer:
-      return report_.Fail(kExitNoAnswer, "no-answer", "the module did not acknowledge the command");
+      return report_.Fail(CommandResult::NoAnswer, "no acknowledgement within the timeout");
     case Completion::PortLost:
-      return report_.Fail(kExitPortFailed, "port-failed",
-                          "the port closed before the module answered");
+      return report_.Fail(CommandResult::PortFailed, "the port closed before the module answered");
   }
-  return kExitPortFailed;
+  return CommandResult::PortFailed;
+}
+
+CommandResult CCliSession::AwaitSent(const Outcome& outcome) {
+  if (ReportRefusal(outcome)) return CommandResult::Refused;
+  if (!outcome.IsSent())
+    return report_.Fail(CommandResult::PortFailed, "the command could not be sent: the port is closed");
+  // On the wire, then its reply or the reply time, so closing the port cannot cut a reply short.
+  const CommandResult sent = Await([] { return true; });
+  if (sent != CommandResult::Done) return sent;
+  const CommandResult replied =
+      Await([this] { return state_.rxState != RxState::AwaitingReply; }, kReplyTimeSeconds);
+  return replied == CommandResult::NoAnswer ? CommandResult::Done : replied;
 }
 
 }  // namespace orvane::cli

@@ -10,12 +10,14 @@
 
 #include "CliOptions.h"
 #include "CliReport.h"
+#include "CommandResult.h"
 #include "core/device/DeviceControl.h"
 #include "core/device/PageOperations.h"
 #include "core/device/SettingOperations.h"
 #include "core/protocol/ExchangeState.h"
 #include "core/runtime/Clock.h"
 #include "core/runtime/EventLoop.h"
+#include "core/runtime/SignalWatch.h"
 #include "core/serial/SerialPort.h"
 #include "core/serial/SerialPortLink.h"
 #include "core/settings/Language.h"
@@ -34,31 +36,49 @@ struct CalResults {
 
 class CCliSession final : private CDeviceEvents {
  public:
+  /// SIGINT, SIGTERM and SIGHUP are caught from here on: a wait then ends as interrupted.
   CCliSession(const CliOptions& options, CCliReport& report);
   ~CCliSession() override;
 
-  /// Chooses the model, protocol, address and line settings of the options. False (with a
-  /// message) when the options name something this tool cannot take.
-  bool Configure();
-  /// Opens the port as the Open button does, which starts the probe. False when it failed.
-  bool Open();
-  /// Runs until the probe has decided (half a second after opening).
-  void WaitForProbe();
+  /// Chooses the model, protocol, address and line settings of the options. Refused or
+  /// BadValue (with a message) when the options name something this tool cannot take.
+  CommandResult Configure();
+  /// Opens the port as the Open button does, which starts the probe (`query`; nothing is
+  /// sent for ProbeQuery::None, which only listens), and waits until the probe has decided:
+  /// within half a second when something answers, at most the timeout while nothing does.
+  /// PortFailed when the port could not be opened or failed meanwhile.
+  CommandResult OpenAndProbe(ProbeQuery query = ProbeQuery::Declination);
+  /// Opens the port without the probe: nothing is sent, the readings are what the module
+  /// sends by itself.
+  CommandResult OpenToListen();
   /// What the probe after opening found.
   const ProbeResult& Probe() const { return probe_; }
-  /// The port failed under the session (the engine has said why on standard error).
+  /// The port failed under the session (said in plain words on standard error).
   bool PortFailed() const { return linkLost_; }
-  /// Runs the loop until `done()` or `seconds` have passed; true when done.
-  bool RunUntil(const std::function<bool()>& done, double seconds);
+  /// A signal asked the run to end.
+  bool Interrupted() const { return interrupted_; }
+
+  /// The one wait of every command: runs the exchange until `done()` holds and the device
+  /// control has nothing more due for what was sent (a queued message, a write, a text
+  /// follow-up, a reopen), or until `seconds` have passed. Done; NoAnswer when the time is
+  /// up (said on standard error when only the device control's work kept it); PortFailed;
+  /// Interrupted.
+  CommandResult Await(const std::function<bool()>& done, double seconds);
+  /// Await with the timeout of the options.
+  CommandResult Await(const std::function<bool()>& done) { return Await(done, options_.timeoutSeconds); }
+  /// Runs for `seconds` or until the port fails or a signal comes.
   void RunFor(double seconds);
 
   /// Reports why `outcome` refused a value; true when it did.
   bool ReportRefusal(const Outcome& outcome);
-  /// Reports a refusal of `why` in the window's words.
-  void PrintRefusal(Refusal why);
-  /// Waits for the acknowledgement of the command `outcome` sent. The exit status: done, no
-  /// answer within the timeout, or the command could not be sent.
-  int WaitForAcknowledgement(const Outcome& outcome);
+  /// Reports a refusal of `why` in the window's words; returns Refused.
+  CommandResult PrintRefusal(Refusal why);
+  /// Waits for the acknowledgement of the command `outcome` sent, repeats included (the
+  /// device control gives up after the timeout), and for everything due after it.
+  CommandResult AwaitAcknowledgement(const Outcome& outcome);
+  /// Waits until the message `outcome` sent, which nothing acknowledges, is on the wire and
+  /// its reply time is over.
+  CommandResult AwaitSent(const Outcome& outcome);
 
   CDeviceControl& Device() { return device_; }
   CSettingOperations& Settings() { return settings_; }
@@ -71,9 +91,10 @@ class CCliSession final : private CDeviceEvents {
   /// its time and, for the models that send them, the status flags.
   void PrintReadings(bool on) { printReadings_ = on; }
   int ReadingsPrinted() const { return readingsPrinted_; }
+  /// Readings accepted since the port opened, printed or not.
+  int ReadingsAccepted() const { return readingsAccepted_; }
   /// A printed reading could not be written (standard output closed).
   bool OutputFailed() const { return outputFailed_; }
-  /// Readings accepted since the session began, printed or not.
   /// Runs for every accepted reading (the recorder's row).
   void OnReading(std::function<void()> handler) { onReading_ = std::move(handler); }
   /// Prints the whole lines of traffic collected so far (with --traffic), each after its
@@ -100,7 +121,9 @@ class CCliSession final : private CDeviceEvents {
   void CalibrationResults(int x, int y, int z) override;
   void CommandFinished(const CommandDone& done) override;
   void ProbeDone(const ProbeResult& result) override { probe_ = result; }
-  void LinkLost() override { linkLost_ = true; }
+  void LinkLost() override;
+  /// "COM35 (/dev/ttyUSB2)", or the device path as given.
+  std::string PortWords() const;
 
   CliOptions options_;
   CCliReport& report_;
@@ -113,6 +136,8 @@ class CCliSession final : private CDeviceEvents {
   CDeviceControl device_{state_, state_, ui_, clock_, link_, *this};
   CSettingOperations settings_{device_};
   CPageOperations pages_{device_};
+  bool interrupted_ = false;
+  CSignalWatch signals_{loop_, [this](int) { interrupted_ = true; }};
   ProbeResult probe_;
   bool linkLost_ = false;
   bool trafficTaken_ = false;
@@ -120,6 +145,7 @@ class CCliSession final : private CDeviceEvents {
   Completion lastCompletion_ = Completion::Acknowledged;
   bool printReadings_ = false;
   int readingsPrinted_ = 0;
+  int readingsAccepted_ = 0;
   bool outputFailed_ = false;
   std::function<void()> onReading_;
   std::optional<CalResults> results_;

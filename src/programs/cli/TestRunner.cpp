@@ -119,7 +119,7 @@ class CTestRunner {
     if (log_) log_->Flush();
   }
 
-  bool Configure() { return session_.Configure(); }
+  CommandResult Configure() { return session_.Configure(); }
 
   /// The probe, then the plan's steps; after an error (or a failure, when the plan says so)
   /// the rest are skipped.
@@ -139,8 +139,8 @@ class CTestRunner {
     }
   }
 
-  /// The exit status of the first error: no answer, or the port failed.
-  int ErrorStatus() const { return errorStatus_; }
+  /// The result of the first error: no answer, or the port failed.
+  CommandResult ErrorResult() const { return errorResult_; }
 
  private:
   static std::string TypeName(const PlanStep& step) {
@@ -169,43 +169,42 @@ class CTestRunner {
     if (const auto* s = std::get_if<ReadingsStep>(&planStep.body)) RunReadings(*s, step);
     if (const auto* s = std::get_if<OutputStep>(&planStep.body)) RunOutput(*s, step);
     if (const auto* s = std::get_if<CalibrationStep>(&planStep.body)) RunCalibration(*s, step);
-    if (session_.PortFailed()) Failed(step, "the port failed", kExitPortFailed);
+    if (session_.PortFailed()) Failed(step, "the port failed", CommandResult::PortFailed);
+    if (session_.Interrupted()) Failed(step, "interrupted by a signal", CommandResult::Interrupted);
     step.end = Now();
     return step;
   }
 
   // ---- what every step needs
 
-  void Failed(StepResult& step, const std::string& why, int status) {
+  void Failed(StepResult& step, const std::string& why, CommandResult result) {
     step.Error(why);
-    if (errorStatus_ == kExitDone) errorStatus_ = status;
+    if (errorResult_ == CommandResult::Done) errorResult_ = result;
   }
 
   double Timeout() const { return session_.Options().timeoutSeconds; }
+  /// The port failed or a signal came: the step ends, and says so at its end.
+  bool Ended() const { return session_.PortFailed() || session_.Interrupted(); }
 
-  /// Runs until `done` or the timeout; false also when the port failed.
+  /// Runs until `done` and nothing more is due, or the timeout; false also when the port
+  /// failed.
   bool Await(const std::function<bool()>& done, double seconds) {
-    session_.RunUntil([&] { return done() || session_.PortFailed(); }, seconds);
-    return !session_.PortFailed() && done();
+    return session_.Await(done, seconds) == CommandResult::Done;
   }
 
   /// Waits for the acknowledgement of what `outcome` sent; false with the step in error.
   bool Acknowledged(const Outcome& outcome, StepResult& step, const std::string& what) {
-    const int status = session_.WaitForAcknowledgement(outcome);
-    if (status == kExitDone) return true;
-    Failed(step, what + ": " + (status == kExitPortFailed ? "the port failed" : "not acknowledged"),
-           status == kExitPortFailed ? kExitPortFailed : kExitNoAnswer);
+    const CommandResult result = session_.AwaitAcknowledgement(outcome);
+    if (result == CommandResult::Done) return true;
+    if (result == CommandResult::PortFailed)
+      Failed(step, what + ": the port failed", CommandResult::PortFailed);
+    else if (result != CommandResult::Interrupted)  // said at the end of the step
+      Failed(step, what + ": not acknowledged", CommandResult::NoAnswer);
     return false;
   }
 
-  /// A command nothing acknowledges: runs until it has left the queue and its reply time.
-  void SentOnce(const Outcome& outcome) {
-    const CliState& s = session_.State();
-    const CDeviceControl& device = session_.Device();
-    if (!outcome.IsSent()) return;
-    Await([&] { return device.QueuedClicks() == 0 && s.rxState != RxState::AwaitingReply; },
-          Timeout());
-  }
+  /// A command nothing acknowledges: runs until it is on the wire and past its reply time.
+  void SentOnce(const Outcome& outcome) { session_.AwaitSent(outcome); }
 
   /// Readings flow: the module streams, or it is polled in answer output.
   bool ReadingsFlow(StepResult& step) {
@@ -233,22 +232,26 @@ class CTestRunner {
   StepResult Probe() {
     StepResult step{"probe", "probe", TestOutcome::Pass, {}, Now(), {}, {}};
     if (log_) log_->Line("step probe begins");
-    if (!session_.Open()) {
-      Failed(step, "the port could not be opened: " + session_.Device().LastOpenFailure(),
-             kExitPortFailed);
+    if (const CommandResult opened = session_.OpenAndProbe(); opened != CommandResult::Done) {
+      if (opened == CommandResult::Interrupted)
+        Failed(step, "interrupted by a signal", opened);
+      else if (session_.PortFailed())
+        Failed(step, "the port failed", CommandResult::PortFailed);
+      else
+        Failed(step, "the port could not be opened: " + session_.Device().LastOpenFailure(),
+               CommandResult::PortFailed);
       step.end = Now();
       return step;
     }
-    session_.WaitForProbe();
     const ProbeResult& probe = session_.Probe();
     // The text protocol streams and answers no query: its sentences are the answer.
     const bool streams = probe.finding == ProbeResult::Finding::AutoOutput ||
                          (session_.State().protocolKind.load() == ProtocolKind::Text && readings_ > 0);
     if (session_.PortFailed()) {
-      Failed(step, "the port failed", kExitPortFailed);
+      Failed(step, "the port failed", CommandResult::PortFailed);
     } else if (probe.finding == ProbeResult::Finding::Silent && !streams) {
       step.Add({"output-mode", nullptr, {}, nullptr, TestOutcome::Error});
-      Failed(step, "the module did not answer", kExitNoAnswer);
+      Failed(step, "the module did not answer", CommandResult::NoAnswer);
     } else {
       step.Add({"output-mode", streams ? "auto" : "answer", {}, nullptr, TestOutcome::Pass});
       step.Add({"address", session_.State().deviceAddress.load(), {}, nullptr, TestOutcome::Pass});
@@ -269,7 +272,7 @@ class CTestRunner {
         receive.declinationSeen = false;
         pages.QueryDeclination();
         if (!Await([&] { return receive.declinationSeen; }, Timeout()))
-          return Failed(step, "no declination read back", kExitNoAnswer);
+          return Failed(step, "no declination read back", CommandResult::NoAnswer);
         const auto value = ParseFiniteNumber(session_.State().displayTexts.declination);
         step.Add(ReadBack(name, value.value_or(NAN), s.value, kDeclinationResolution, "deg"));
         return;
@@ -304,7 +307,7 @@ class CTestRunner {
         const int before = session_.InstallModeReports();
         pages.QueryInstallMode();
         if (!Await([&] { return session_.InstallModeReports() > before; }, Timeout()))
-          return Failed(step, "no installation mode read back", kExitNoAnswer);
+          return Failed(step, "no installation mode read back", CommandResult::NoAnswer);
         step.Add(ReadBack(name, *session_.InstallMode(), s.value, 0));
         return;
       }
@@ -326,7 +329,7 @@ class CTestRunner {
         const int before = readings_;
         const bool seen = Await([&] { return readings_ > before && status.workMode == whole; },
                                 Timeout());
-        if (readings_ == before) return Failed(step, "no reading arrived", kExitNoAnswer);
+        if (readings_ == before) return Failed(step, "no reading arrived", CommandResult::NoAnswer);
         step.Add(ReadBack(name, seen ? whole : status.workMode, s.value, 0));
         return;
       }
@@ -343,10 +346,10 @@ class CTestRunner {
     }
     collecting_ = false;
     if (collected_.size() < static_cast<std::size_t>(s.count)) {
-      if (!session_.PortFailed())
+      if (!Ended())
         Failed(step, std::to_string(collected_.size()) + " of " + std::to_string(s.count) +
                          " readings arrived",
-               kExitNoAnswer);
+               CommandResult::NoAnswer);
       return;
     }
     std::vector<double> roll, pitch, yaw;
@@ -389,14 +392,14 @@ class CTestRunner {
     // Counted from the first reading on: the module may take a moment to start streaming.
     const int first = readings_;
     if (!Await([&] { return readings_ > first; }, Timeout())) {
-      if (!session_.PortFailed()) Failed(step, "no output within the timeout", kExitNoAnswer);
+      if (!Ended()) Failed(step, "no output within the timeout", CommandResult::NoAnswer);
       return;
     }
     DrainTraffic();
     const int readings = readings_, sentences = sentences_;
     const int misses = session_.Device().Receive().missCount;
-    session_.RunUntil([&] { return session_.PortFailed(); }, s.seconds);
-    if (session_.PortFailed()) return;
+    session_.RunFor(s.seconds);
+    if (Ended()) return;
     DrainTraffic();
     const int got = readings_ - readings;
     // The text protocol drops a bad sentence without counting it: every "$" sentence that
@@ -422,13 +425,13 @@ class CTestRunner {
         const int before = session_.SampleReports();
         SentOnce(pages.TakeSample());
         Await([&] { return session_.SampleReports() > before; }, Timeout());  // a count may follow
-        if (session_.PortFailed()) return;
+        if (Ended()) return;
       }
     }
     const int before = session_.ResultReports();
     if (!Acknowledged(pages.StopCalibration(), step, "calibration stop")) return;
     if (session_.ResultReports() == before || !session_.Results())
-      return Failed(step, "the module reported no results", kExitNoAnswer);
+      return Failed(step, "the module reported no results", CommandResult::NoAnswer);
     const CalResults& r = *session_.Results();
     step.Add(Limited("x", r.x, "%", s.x));
     step.Add(Limited("y", r.y, "%", s.y));
@@ -446,16 +449,16 @@ class CTestRunner {
   bool AtPosition(const std::string& where, double waitSeconds, StepResult& step) {
     if (!prompt_) {
       report_.Info("Position " + where + ": waiting " + NumberWords(waitSeconds) + " s");
-      session_.RunUntil([&] { return session_.PortFailed(); }, waitSeconds);
-      return !session_.PortFailed();
+      session_.RunFor(waitSeconds);
+      return !Ended();
     }
     report_.Err() << "Turn the unit to " << where << ", then press Enter" << std::endl;
     // The exchange goes on while the operator turns the unit.
-    session_.RunUntil([&] { return InputReady() || session_.PortFailed(); }, 1e9);
-    if (session_.PortFailed()) return false;
+    session_.Await(InputReady, 1e9);
+    if (Ended()) return false;
     std::string line;
     if (!std::getline(std::cin, line)) {
-      Failed(step, "no operator: standard input ended (--no-prompt waits instead)", kExitNoAnswer);
+      Failed(step, "no operator: standard input ended (--no-prompt waits instead)", CommandResult::NoAnswer);
       return false;
     }
     return true;
@@ -495,7 +498,7 @@ class CTestRunner {
   bool traffic_;
   CCliReport& report_;
   CUnitLog* log_;
-  int errorStatus_ = kExitDone;
+  CommandResult errorResult_ = CommandResult::Done;
   int readings_ = 0;
   bool collecting_ = false;
   std::vector<AttitudeReading> collected_;
@@ -507,23 +510,23 @@ class CTestRunner {
 
 }  // namespace
 
-int TestCommand(const CliOptions& o, CCliReport& report) {
+CommandResult TestCommand(const CliOptions& o, CCliReport& report) {
   const auto& words = CommandWords(o);
-  if (words.size() != 1) return report.Fail(kExitBadRequest, "usage", "test takes one plan file");
+  if (words.size() != 1) return report.Fail(CommandResult::Usage, "test takes one plan file");
   const std::string& planPath = words[0];
   const FileReadResult planFile = ReadSmallFile(planPath, kMaxPlanBytes);
   if (planFile.status != FileReadStatus::Ok)
-    return report.Fail(kExitBadRequest, "bad-plan", "cannot read the plan " + planPath);
+    return report.Fail(CommandResult::BadPlan, "cannot read the plan " + planPath);
   std::string error;
   const auto plan = ParseTestPlan(planFile.bytes, o.textProtocol, error);
-  if (!plan) return report.Fail(kExitBadRequest, "bad-plan", planPath + ": " + error);
+  if (!plan) return report.Fail(CommandResult::BadPlan, planPath + ": " + error);
 
   const auto unitId = CommandOption(o, "--unit-id");
   if (CommandFlag(o, "--unit-id") && (!unitId || unitId->empty()))
-    return report.Fail(kExitBadRequest, "usage", "--unit-id needs a value");
+    return report.Fail(CommandResult::Usage, "--unit-id needs a value");
   const auto reportOption = CommandOption(o, "--report");
   if (CommandFlag(o, "--report") && (!reportOption || reportOption->empty()))
-    return report.Fail(kExitBadRequest, "usage", "--report needs a file name");
+    return report.Fail(CommandResult::Usage, "--report needs a file name");
   const std::string started = Now();
   std::string stamp = started;
   for (char& c : stamp)
@@ -534,14 +537,14 @@ int TestCommand(const CliOptions& o, CCliReport& report) {
   const fs::path folder = recordPath.has_parent_path() ? recordPath.parent_path() : fs::path(".");
   std::error_code ec;
   if (!fs::is_directory(folder, ec))
-    return report.Fail(kExitBadRequest, "usage", "no such folder for the record: " + folder.string());
+    return report.Fail(CommandResult::Usage, "no such folder for the record: " + folder.string());
 
   std::optional<CUnitLog> log;
   if (unitId) {
     const fs::path logPath = folder / (SanitiseUnitId(*unitId) + ".log");
     log.emplace(logPath.string());
     if (!log->IsOpen())
-      return report.Fail(kExitBadRequest, "usage", "cannot write the unit's log " + logPath.string());
+      return report.Fail(CommandResult::RecordFailed, "cannot write the unit's log " + logPath.string());
   }
 
   // The plan names the product; the command line the station's port.
@@ -563,15 +566,16 @@ int TestCommand(const CliOptions& o, CCliReport& report) {
   record.start = started;
   IdentifyPort(o, record);
 
-  int errorStatus = kExitDone;
+  CommandResult errorResult = CommandResult::Done;
   {
     CTestRunner runner(sessionOptions, *plan, !CommandFlag(o, "--no-prompt"), o.traffic, report,
                        log ? &*log : nullptr);
-    if (!runner.Configure()) return report.Fail(kExitBadRequest, "usage", "the port or line cannot be used");
+    if (const CommandResult configured = runner.Configure(); configured != CommandResult::Done)
+      return configured;
     if (log) log->Line("run begins: unit " + record.unitId + ", plan " + plan->name + " (" +
                        record.planSha256 + "), port " + record.portName + " " + record.portDevice);
     runner.Run(record);
-    errorStatus = runner.ErrorStatus();
+    errorResult = runner.ErrorResult();
   }
   record.end = Now();
   const TestOutcome outcome = record.Outcome();
@@ -582,7 +586,7 @@ int TestCommand(const CliOptions& o, CCliReport& report) {
 
   const std::string recordFile = fs::absolute(recordPath, ec).string();
   if (!WriteRecord(recordFile, record))
-    return report.Fail(kExitBadRequest, "record-failed", "cannot write the record " + recordFile);
+    return report.Fail(CommandResult::RecordFailed, "cannot write the record " + recordFile);
   nlohmann::json result = {{"unit", record.unitId.empty() ? nlohmann::json(nullptr) : nlohmann::json(record.unitId)},
                            {"outcome", OutcomeName(outcome)},
                            {"failed", failures},
@@ -593,13 +597,12 @@ int TestCommand(const CliOptions& o, CCliReport& report) {
   report.Result(result, text);
   switch (outcome) {
     case TestOutcome::Pass:
-    case TestOutcome::Skipped: return kExitDone;
-    case TestOutcome::Fail: return report.Fail(kExitTestFailed, "test-failed", "the unit failed: " + failed);
+    case TestOutcome::Skipped: return CommandResult::Done;
+    case TestOutcome::Fail: return report.Fail(CommandResult::TestFailed, "the unit failed: " + failed);
     case TestOutcome::Error: break;
   }
-  const int status = errorStatus == kExitDone ? kExitNoAnswer : errorStatus;
-  report.Error(status == kExitPortFailed ? "port-failed" : "no-answer", "the test ended in error: " + failed);
-  return status;
+  return report.Fail(errorResult == CommandResult::Done ? CommandResult::NoAnswer : errorResult,
+                     "the test ended in error: " + failed);
 }
 
 }  // namespace orvane::cli

@@ -6,8 +6,9 @@
 
 namespace orvane::cli {
 
-/// Exit status: 0 every measurement passed, kExitTestFailed a limit failed, 1 or 3 the module
-/// stopped answering or the port failed, 2 a bad plan or option (nothing sent).
-int TestCommand(const CliOptions& options, CCliReport& report);
+/// Done when every measurement passed; TestFailed when a limit failed; NoAnswer or PortFailed
+/// when the module stopped answering or the port failed; BadPlan or Usage before anything is
+/// sent.
+CommandResult TestCommand(const CliOptions& options, CCliReport& report);
 
 }  // namespace orvane::cli

@@ -11,13 +11,14 @@
 int main(int argc, char** argv) {
   using namespace orvane::cli;
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit makes a write fail (EFBIG), which is reported, instead of killing.
+  std::signal(SIGXFSZ, SIG_IGN);
   const ParsedCommandLine parsed = ParseCommandLine(argc, argv);
   if (!parsed.options || parsed.options->command.empty()) {
     std::cout << parsed.output;
-    if (parsed.error.empty()) return parsed.status;
     CCliReport report(parsed.options && parsed.options->json, std::cout, std::cerr);
-    report.Error("usage", "orvane-cli: " + parsed.error);
-    return report.Finish(parsed.status);
+    if (!parsed.error.empty()) report.Error("orvane-cli: " + parsed.error);
+    return report.Finish(parsed.result);
   }
   CliOptions run = *parsed.options;
   run.portLinks = run.root.empty() ? orvane::CurrentAppPaths().PortLinkFolder()

@@ -124,6 +124,7 @@ TEST(Rx68, ShortReplies) {
   const PendingCommand install{CommandKind::QueryInstallMode, 1, 0};
   const PendingCommand declination{CommandKind::QueryDeclination, 1, 0};
   const PendingCommand cal{CommandKind::StartHorizontalCal, 1, 0};
+  const PendingCommand set{CommandKind::SetDeclination, 1, 0x0010};
   struct Case {
     const char* name;
     PendingCommand pendingBefore;
@@ -141,9 +142,18 @@ TEST(Rx68, ShortReplies) {
       {"acknowledgement with data", cal, "68 08 07 89 00 12 34 56 34",
        {Sent(UiMessage::WM_COMMAND_DONE)}, {}, cal},
       {"installation mode 1", install, "68 05 07 41 01 4E", {}, {"install 1"}, none},
-      {"sample count", cal, "68 05 07 88 03 97", {}, {"sample 3"}, none},
+      {"sample count", cal, "68 05 07 88 03 97", {}, {"sample 3"}, cal},
       {"other value: still pending", cal, "68 05 07 50 02 5E", {}, {}, cal},
       {"declination", declination, "68 06 07 87 10 57 FB", {}, {"label -5.70\xC2\xB0"}, none},
+      // A late declination reply (the probe's) leaves a waiting Set waiting.
+      {"declination while a Set waits", set, "68 06 07 87 10 57 FB", {}, {"label -5.70\xC2\xB0"},
+       set},
+      // A value needs its sum, even from our address; the command waits on.
+      {"declination, wrong sum", declination, "68 06 07 87 10 57 FC", {}, {}, declination},
+      {"installation mode 1, wrong sum", install, "68 05 07 41 01 4F", {}, {}, install},
+      {"installation mode 0 (horizontal), wrong sum", install, "68 05 07 C1 00 00", {}, {}, install},
+      {"sample count, wrong sum", cal, "68 05 07 88 03 98", {}, {}, cal},
+      {"X/Y/Z, wrong sum", cal, "68 08 07 89 00 12 34 56 35", {}, {}, cal},
   };
   for (const Case& c : cases) {
     ProtocolHarness h;
@@ -156,6 +166,27 @@ TEST(Rx68, ShortReplies) {
     EXPECT_EQ(h.state.rxState, RxState::Idle) << c.name;
     EXPECT_EQ(h.paths.goodFrameCount + h.paths.missCount, 0) << c.name;
   }
+}
+
+TEST(Rx68, AValueThatFailsItsCheckIsSaidSoInTheLog) {
+  ProtocolHarness h;
+  h.Rx68(HexBytes("68 06 00 87 10 57 F5"));  // the sum is F4
+  EXPECT_EQ(h.state.trafficLog, "Rx: 68 06 00 87 10 57 f5 (reply failed its check)\r\n");
+  EXPECT_FALSE(h.paths.declinationSeen);
+  EXPECT_EQ(h.state.displayTexts.declination, "0.0");
+}
+
+// A noisy line flips the address byte of our own frame: a miss, never another module's address.
+TEST(Rx68, AGarbledAngleFrameGivesNoForeignAddress) {
+  ProtocolHarness h;
+  h.Rx68(HexBytes("68 0D 19 84 00 10 00 01 80 05 03 59 99 1C"));  // address 00 became 19
+  EXPECT_EQ(h.paths.foreignFrameCount, 0);
+  EXPECT_EQ(h.paths.missCount, 1);
+  // Checked frames of another address count, and agree when they repeat it.
+  h.Rx68(HexBytes("68 0D 09 84 00 10 00 01 80 05 03 59 99 25") +
+         HexBytes("68 0D 09 84 00 10 00 01 80 05 03 59 99 25"));
+  EXPECT_EQ(h.paths.foreignFrameCount, 2);
+  EXPECT_EQ(h.paths.foreignAgreeing, 2);
 }
 
 TEST(Rx68, DeclinationReplySetsTextAndFlag) {

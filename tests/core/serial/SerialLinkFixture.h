@@ -43,6 +43,7 @@ class SerialLinkTest : public ::testing::Test {
         linkLost.push_back(static_cast<int>(w));
         return 0;
       }
+      if (message == UiMessage::WM_TX_DONE) return 0;
       const uimsg::ChunkPayload chunk = uimsg::UnpackChunk(w, l);
       chunks.push_back({message,
                         std::string(reinterpret_cast<const char*>(chunk.bytes.data()),

@@ -95,8 +95,8 @@ TEST(CliDevice, BadValuesAreRefusedBeforeAnythingIsSent) {
 TEST(CliDevice, ASilentModuleGivesNoAcknowledgementAndAMissingPortStatus3) {
   CliHarness sim("TRX110", {"--silent"});
   ASSERT_TRUE(sim.Ready());
-  const CliResult r = sim.Run("TRX110", {"--timeout", "10", "set-address", "5"});
-  EXPECT_EQ(r.status, 1) << r.err;  // given up after 3 s, before the timeout
+  const CliResult r = sim.Run("TRX110", {"--timeout", "2", "set-address", "5"});
+  EXPECT_EQ(r.status, 1) << r.err;  // repeated, and given up at the timeout
   const auto received = sim.Received();
   EXPECT_GE(std::count(received.begin(), received.end(), received.back()), 2)
       << "the Set was not repeated";
@@ -119,7 +119,7 @@ TEST(CliDevice, WatchAndRecordEndWithStatus3SoonAfterTheAdapterIsPulled) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_LT(seconds, 10) << "it ran on after the hang-up";
-    EXPECT_NE(r.err.find("the port failed"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("the adapter was unplugged or stopped answering"), std::string::npos) << r.err;
     if (!record) continue;
     const FolderRecordings written = ReadRecordings(sim.Root() / "rec");
     EXPECT_EQ(written.headers, 1);

@@ -74,7 +74,7 @@ TEST(CliOptions, HelpAnywhereAndVersionPrintAndEndWithZero) {
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = Parse(c.args);
     EXPECT_FALSE(parsed.options && !parsed.options->command.empty()) << c.args[0];
-    EXPECT_EQ(parsed.status, 0) << c.args[0];
+    EXPECT_EQ(parsed.result, CommandResult::Done) << c.args[0];
     EXPECT_TRUE(parsed.error.empty()) << c.args[0] << ": " << parsed.error;
     EXPECT_NE(parsed.output.find(c.expected), std::string::npos) << c.args.back() << "\n"
                                                                  << parsed.output;
@@ -108,7 +108,7 @@ TEST(CliOptions, BadCommandLinesAreRefusedWithStatus2AndSayWhy) {
   for (const Case& c : cases) {
     const ParsedCommandLine parsed = Parse(c.args);
     const std::string line = c.args.empty() ? "(nothing)" : c.args[0];
-    EXPECT_EQ(parsed.status, kExitBadRequest) << line;
+    EXPECT_EQ(parsed.result, CommandResult::Usage) << line;
     EXPECT_NE(parsed.error.find(c.expected), std::string::npos) << line << ": " << parsed.error;
     EXPECT_TRUE(!parsed.options || parsed.options->command.empty()) << line;
   }
