@@ -85,7 +85,8 @@ LeastSquares SolveLeastSquares(std::span<const UnknownRow> rows, std::span<const
     }
     // β = Σ vₖ (uₖ·y) / σₖ over the singular values that count.
     double projection = 0;
-    for (std::size_t r = 0; r < values.size(); ++r) projection += a[r * kUnknownCount + k] * values[r];
+    for (std::size_t r = 0; r < values.size(); ++r)
+      projection += a[r * kUnknownCount + k] * values[r];
     for (std::size_t i = 0; i < kUnknownCount; ++i)
       result.solution[i] += vk[i] * projection / (sigma[k] * sigma[k]);
   }

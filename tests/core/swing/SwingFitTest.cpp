@@ -78,7 +78,7 @@ TEST(SwingFit, RecoversTheCoefficientsFromNoisyReadings) {
     EXPECT_DOUBLE_EQ(fit.deviation->maxAbs, maxDeviation);
     EXPECT_NEAR(fit.deviation->rms, std::sqrt(squares / c.headings), 1e-12);
     EXPECT_DOUBLE_EQ(fit.residual->maxAbs, maxResidual);
-    EXPECT_GT(fit.deviation->maxAbs, 2.0);  // what the module gets wrong …
+    EXPECT_GT(fit.deviation->maxAbs, 2.0);    // what the module gets wrong …
     EXPECT_LT(fit.residual->rms, 2 * noise);  // … and what the curve leaves: the noise
     EXPECT_LT(fit.residual->rms, fit.residual->maxAbs + 1e-12);
   }
@@ -141,11 +141,11 @@ TEST(SwingFit, DeviationIsReferenceMinusMeasuredWrapped) {
   const struct {
     double reference, measured, deviation;
   } cases[] = {
-      {0, 359.9, 0.1},     // the module reads a little low of north
-      {359.9, 0, -0.1},    // … and a little high
+      {0, 359.9, 0.1},   // the module reads a little low of north
+      {359.9, 0, -0.1},  // … and a little high
       {90, 92.5, -2.5},    {270, 268, 2},
-      {0, 180, -180},      // half a turn: the lower end of [−180, 180)
-      {10, -350, 0},       // a reading outside 0 … 360 is the same direction
+      {0, 180, -180},  // half a turn: the lower end of [−180, 180)
+      {10, -350, 0},   // a reading outside 0 … 360 is the same direction
       {720.5, 0.25, 0.25},
   };
   for (const auto& c : cases) {
