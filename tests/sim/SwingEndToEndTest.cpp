@@ -27,10 +27,10 @@ TEST(SwingEndToEnd, TheFitRecoversTheDeviationOfTheTurnedModule) {
   const auto link = PortLinkPath(root.Path(), 5);
   const auto control = root.Path() / "turntable";
   int output = -1;
-  const pid_t pid = test::Spawn({"--root", root.Path().string(), "--com", "5", "--attitude",
-                                 "1.5,-2,0", "--deviation", "0.6,1.8,-1.1,0.35,-0.5", "--control",
-                                 control.string()},
-                                ORVANE_SIM_PATH, {}, &output);
+  const pid_t pid =
+      test::Spawn({"--root", root.Path().string(), "--com", "5", "--attitude", "1.5,-2,0",
+                   "--deviation", "0.6,1.8,-1.1,0.35,-0.5", "--control", control.string()},
+                  ORVANE_SIM_PATH, {}, &output);
   ASSERT_TRUE(test::WaitForLink(link, true));
   EXPECT_NE(test::ReadLine(output, 10).find("registered as COM5"), std::string::npos);
   test::CRawPort port(link, 9600);
