@@ -66,6 +66,7 @@ Attitude CSimModule::TrueAttitudeAt(double now) const {
 Attitude CSimModule::ReportedAttitudeAt(double now) const {
   if (config_.replay) return replayLast_;  // a recording is sent as it was recorded
   Attitude a = TrueAttitudeAt(now);
+  // Without a deviation a held yaw goes out as given, 370 or -5 included.
   if (config_.deviation != HeadingDeviation{}) a.yaw = Heading(a.yaw - config_.deviation.At(a.yaw));
   return a;
 }

@@ -153,7 +153,8 @@ void CSimRunner::Run() {
     const int ready = poll(set, 4, static_cast<int>(std::ceil(wait * 1000)));
     if (ready < 0) set[0].revents = set[1].revents = set[2].revents = set[3].revents = 0;
     if (set[2].revents & POLLIN) OnOpened();
-    // Before the tool's bytes: what was written to the pipe first is in effect for them.
+    // Before the tool's bytes that woke the same poll; the sure sign for a request is the
+    // line's printed outcome.
     if (set[3].revents & POLLIN) TakeControlLines();
     if (ready < 0 && errno != EINTR) poll(nullptr, 0, 10);  // out of resources: retry calmly
     if (set[1].revents) {
