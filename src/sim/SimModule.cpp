@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numbers>
 
 #include "Replay.h"
 #include "SimModel.h"
@@ -18,13 +19,31 @@ constexpr std::uint8_t kAngleReply = 0x84;
 constexpr int kMaxCatchUp = 100;
 // The rates a baud setting names, by index.
 constexpr int kBauds[] = {2400, 4800, 9600, 19200, 38400, 115200};
+// From the tool's opening of the port (and the module's waking) to the first reading of a
+// recording: the tool has set the line up, flushed it and started reading by then.
+constexpr double kReplayLeadIn = 1.0;
 
 char Byte(int value) { return static_cast<char>(value & 0xFF); }
 
+/// A heading in [0, 360).
+double Heading(double degrees) {
+  const double turned = std::fmod(degrees, 360.0);
+  return turned < 0 ? turned + 360.0 : turned;
+}
+
 }  // namespace
 
+double HeadingDeviation::At(double heading) const {
+  const double h = heading * std::numbers::pi / 180.0;
+  return a + b * std::sin(h) + c * std::cos(h) + d * std::sin(2 * h) + e * std::cos(2 * h);
+}
+
 CSimModule::CSimModule(SimConfig config)
-    : config_(config), random_(config.seed), garble_(config.seed), lineBaud_(config.baud) {
+    : config_(config),
+      random_(config.seed),
+      garble_(config.seed),
+      noisyLine_(config.seed ^ 0x5EEDu),
+      lineBaud_(config.baud) {
   settings_.address = config.address;
   settings_.frequencyCode = config.frequencyCode;
   settings_.declination = config.declination;
@@ -33,8 +52,8 @@ CSimModule::CSimModule(SimConfig config)
   if (config_.replay) replayLast_ = config_.replay->rows.front().attitude;
 }
 
-Attitude CSimModule::AttitudeAt(double now) const {
-  if (config_.replay) return replayLast_;
+Attitude CSimModule::TrueAttitudeAt(double now) const {
+  if (held_) return *held_;
   if (config_.still) return config_.attitude;
   // A slow turn with some nodding and rolling: enough for a display to show motion.
   Attitude a;
@@ -42,6 +61,38 @@ Attitude CSimModule::AttitudeAt(double now) const {
   a.pitch = 25.0 * std::sin(0.7 * now);
   a.roll = 40.0 * std::sin(0.45 * now + 1.0);
   return a;
+}
+
+Attitude CSimModule::ReportedAttitudeAt(double now) const {
+  if (config_.replay) return replayLast_;  // a recording is sent as it was recorded
+  Attitude a = TrueAttitudeAt(now);
+  // Without a deviation a held yaw goes out as given, 370 or -5 included.
+  if (config_.deviation != HeadingDeviation{}) a.yaw = Heading(a.yaw - config_.deviation.At(a.yaw));
+  return a;
+}
+
+Attitude CSimModule::AttitudeAt(double now) const {
+  std::lock_guard lock(mutex_);
+  return ReportedAttitudeAt(now);
+}
+
+void CSimModule::Hold(const Attitude& attitude) {
+  std::lock_guard lock(mutex_);
+  held_ = attitude;
+}
+
+void CSimModule::HoldHeading(double heading) {
+  std::lock_guard lock(mutex_);
+  Attitude a = held_ ? *held_ : config_.still ? config_.attitude : Attitude{};
+  a.yaw = Heading(heading);
+  held_ = a;
+}
+
+std::optional<Attitude> CSimModule::Held() const {
+  std::lock_guard lock(mutex_);
+  if (held_) return held_;
+  if (config_.still) return config_.attitude;
+  return std::nullopt;
 }
 
 double CSimModule::StreamRate() const {
@@ -71,7 +122,17 @@ void CSimModule::Emit(std::string message, bool text, std::string& out) {
       message.back() = static_cast<char>(message.back() ^ 0x5A);
     }
   }
-  out += Readable() ? message : Garbled(message);
+  std::string sent = Readable() ? std::move(message) : Garbled(message);
+  Spoil(sent);
+  out += sent;
+}
+
+void CSimModule::Spoil(std::string& bytes) {
+  if (!(config_.garbleFraction > 0)) return;
+  std::uniform_real_distribution<double> chance(0, 1);
+  std::uniform_int_distribution<int> flip(1, 255);  // never 0: the byte always changes
+  for (char& b : bytes)
+    if (chance(noisyLine_) < config_.garbleFraction) b = static_cast<char>(b ^ flip(noisyLine_));
 }
 
 std::string CSimModule::Garbled(std::string_view message) {
@@ -106,7 +167,7 @@ void CSimModule::Status(std::uint8_t command, std::uint8_t value, std::string& o
 
 std::string CSimModule::AngleFrame(double now) {
   const SimModel& model = SimModelOf(config_.model);
-  const Attitude a = AttitudeAt(now);
+  const Attitude a = ReportedAttitudeAt(now);
   std::string data =
       model.rollFirst ? BcdAngle(a.roll) + BcdAngle(a.pitch) : BcdAngle(a.pitch) + BcdAngle(a.roll);
   data += BcdAngle(a.yaw);
@@ -119,15 +180,15 @@ std::string CSimModule::AngleFrame(double now) {
 }
 
 std::string CSimModule::DataSentence(double now) const {
-  const Attitude a = AttitudeAt(now);
+  const Attitude a = ReportedAttitudeAt(now);
   return Sentence(
       '$', "ORATT," + Fixed2(a.yaw) + ",Y," + Fixed2(a.pitch) + ",P," + Fixed2(a.roll) + ",R");
 }
 
 void CSimModule::Receive(std::string_view bytes, double now, std::string& out) {
   std::lock_guard lock(mutex_);
-  if (!Readable()) {
-    splitter_ = CWireSplitter();  // line noise: nothing of it is understood
+  if (!Readable() || Asleep(now)) {
+    splitter_ = CWireSplitter();  // line noise, or nobody listening: nothing is understood
     return;
   }
   std::string replies;
@@ -297,6 +358,12 @@ void CSimModule::OnText(const WireMessage& message, std::string& out) {
   }
 }
 
+void CSimModule::ToolOpened(double now) {
+  std::lock_guard lock(mutex_);
+  awakeAt_ = now + config_.wakeAfter;
+  if (config_.replay && replayStart_ < 0) replayStart_ = awakeAt_ + kReplayLeadIn;
+}
+
 void CSimModule::BeginReplay(double at) {
   std::lock_guard lock(mutex_);
   if (config_.replay && replayStart_ < 0) replayStart_ = at;
@@ -339,6 +406,14 @@ void CSimModule::TickReplay(double now, std::string& out) {
 
 void CSimModule::Tick(double now, std::string& out) {
   std::lock_guard lock(mutex_);
+  if (Asleep(now)) {
+    // Powering up: what was due is lost, the stream starts afresh once awake.
+    delayed_.clear();
+    nextFrameAt_ = -1;
+    nextNoiseAt_ = now;
+    nextSampleAt_ = std::max(nextSampleAt_, awakeAt_);
+    return;
+  }
   while (!delayed_.empty() && delayed_.front().due <= now) {
     out += delayed_.front().bytes;
     delayed_.pop_front();
@@ -374,6 +449,7 @@ void CSimModule::Tick(double now, std::string& out) {
 
 double CSimModule::NextDue(double now) const {
   std::lock_guard lock(mutex_);
+  if (Asleep(now)) return std::min(1.0, awakeAt_ - now);
   double due = now + 1.0;
   if (!delayed_.empty()) due = std::min(due, delayed_.front().due);
   if (config_.replay) {

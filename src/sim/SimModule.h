@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -23,6 +24,14 @@ struct Attitude {
 
 struct ReplayScript;
 
+/// A heading error in degrees: at true heading h the module reports h − At(h), where
+/// At(h) = a + b·sin h + c·cos h + d·sin 2h + e·cos 2h.
+struct HeadingDeviation {
+  double a = 0, b = 0, c = 0, d = 0, e = 0;
+  double At(double heading) const;
+  bool operator==(const HeadingDeviation&) const = default;
+};
+
 struct SimConfig {
   int model = 0;              // 0 … 13
   bool textProtocol = false;  // auto output as "$" sentences (else 68 angle frames)
@@ -35,6 +44,7 @@ struct SimConfig {
   bool alarm = false;   // alarm bit of the status byte (models with one)
   bool still = false;   // hold `attitude` instead of moving
   Attitude attitude;
+  HeadingDeviation deviation;  // on the yaw of the motion and of a held attitude
   // > 0: the module's line speed. A tool at another speed sees garbage and is not
   // understood; a baud setting moves the line once acknowledged. 0: any speed is fine.
   int baud = 0;
@@ -45,6 +55,8 @@ struct SimConfig {
   int foreignAddress = -1;         // >= 0: some angle frames come from this address
   double foreignFraction = 0.5;
   bool silent = false;  // receives, never sends
+  double garbleFraction = 0;  // of every byte sent: replaced by another, as on a noisy line
+  double wakeAfter = 0;       // seconds deaf and mute after each opening of the port
   std::uint32_t seed = 1;
   // Playback of a recording: its readings, in auto output, instead of the motion.
   std::shared_ptr<const ReplayScript> replay;
@@ -83,9 +95,21 @@ class CSimModule {
   int LineBaud() const;
 
   /// The attitude the module reports at `now`: a slow, smooth motion, the held one, or the
-  /// reading of a recording played last.
+  /// reading of a recording played last; the yaw with the heading deviation.
   Attitude AttitudeAt(double now) const;
+  /// Holds the module still from now on at `attitude` (its true heading in the yaw), as a
+  /// turntable would; any thread.
+  void Hold(const Attitude& attitude);
+  /// Holds it at a new true heading, keeping the pitch and roll it is held at (level when it
+  /// was moving); any thread.
+  void HoldHeading(double heading);
+  /// The attitude it is held at; empty while it moves.
+  std::optional<Attitude> Held() const;
 
+  /// The tool opened the port at `now`: with a wake time the module is deaf and mute from
+  /// then until it has passed; a recording plays from a second after it is awake (the first
+  /// opening only).
+  void ToolOpened(double now);
   /// Plays the recording from `at` (seconds, the clock of Tick) on; later calls change nothing.
   void BeginReplay(double at);
   /// Readings of the recording sent so far, and whether the (unlooped) playback is over.
@@ -106,6 +130,9 @@ class CSimModule {
  private:
   void OnFrame(const WireMessage& message, double now, std::string& out);
   void OnText(const WireMessage& message, std::string& out);
+  Attitude TrueAttitudeAt(double now) const;
+  Attitude ReportedAttitudeAt(double now) const;
+  bool Asleep(double now) const { return now < awakeAt_; }
   std::string AngleFrame(double now);
   void TickReplay(double now, std::string& out);
   double ReplayDue(std::size_t row) const;
@@ -120,6 +147,8 @@ class CSimModule {
   bool Readable() const { return config_.baud <= 0 || toolBaud_ == lineBaud_; }
   /// What `message` looks like to a receiver at the wrong speed.
   std::string Garbled(std::string_view message);
+  /// Replaces a fraction of the bytes of `bytes` by others, as a noisy line does.
+  void Spoil(std::string& bytes);
 
   const SimConfig config_;
   mutable std::mutex mutex_;
@@ -129,6 +158,7 @@ class CSimModule {
   std::size_t receivedTotal_ = 0;
   std::mt19937 random_;
   std::mt19937 garble_;
+  std::mt19937 noisyLine_;
   int lineBaud_ = 0;
   int toolBaud_ = 0;
   int textBaudTold_ = 0;  // a text baud setting waits for "#F33.6=1"
@@ -137,6 +167,8 @@ class CSimModule {
     std::string bytes;
   };
   std::deque<Delayed> delayed_;  // replies held back by the reply delay
+  std::optional<Attitude> held_;  // turned and held while running
+  double awakeAt_ = 0;            // deaf and mute before this
   double nextFrameAt_ = -1;
   double nextNoiseAt_ = 0;
   double nextSampleAt_ = 0;

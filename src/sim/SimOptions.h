@@ -14,6 +14,7 @@ struct SimOptions {
                                // the tool beside this program looks (see main)
   int com = 0;                 // port number of the link; 0: no link
   double hangUpAfter = 0;      // seconds; 0: never
+  std::filesystem::path control;  // the pipe whose lines turn the module; empty: none
   bool verbose = false;
   bool help = false;
   bool version = false;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <thread>
 
+#include "ControlLine.h"
+#include "ControlPipe.h"
 #include "PseudoTerminal.h"
 #include "SimModule.h"
 
@@ -30,6 +32,13 @@ class CSimRunner {
   /// Called on the runner thread once a played recording has sent its last reading.
   void SetReplayEndedHandler(std::function<void(std::size_t readings)> handler) {
     replayEnded_ = std::move(handler);
+  }
+  /// Turns the module by the lines written into `pipe` (kept by the caller while the runner
+  /// runs); `report` gets the outcome of each line, on the runner thread. A request the tool
+  /// sends after a line was written is answered at the new attitude.
+  void SetControl(CControlPipe* pipe, std::function<void(const ControlOutcome&)> report) {
+    control_ = pipe;
+    controlReport_ = std::move(report);
   }
   void Start();
   /// Ends the thread; the terminal stays as it is.
@@ -58,10 +67,13 @@ class CSimRunner {
   const double hangUpAfter_;
   void WatchOpens();
   void OnOpened();
+  void TakeControlLines();
 
   TrafficLog log_;
   std::function<void(std::size_t)> replayEnded_;
-  int openWatch_ = -1;  // inotify: the tool opened the device (a recording plays from then)
+  CControlPipe* control_ = nullptr;
+  std::function<void(const ControlOutcome&)> controlReport_;
+  int openWatch_ = -1;  // inotify: the tool opened the device (the module wakes from then)
   bool replayEndReported_ = false;
   std::thread thread_;
   int wakeFd_ = -1;

@@ -18,14 +18,6 @@ CSimRunner::CSimRunner(CSimModule& module, CPseudoTerminal& terminal, double han
       wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       start_(std::chrono::steady_clock::now()) {}
 
-namespace {
-
-// From the tool's opening of the port to the first reading of a recording: the tool has
-// set the line up, flushed it and started reading by then.
-constexpr double kReplayLeadIn = 1.0;
-
-}  // namespace
-
 CSimRunner::~CSimRunner() {
   Stop();
   if (wakeFd_ >= 0) close(wakeFd_);
@@ -33,21 +25,30 @@ CSimRunner::~CSimRunner() {
 }
 
 void CSimRunner::WatchOpens() {
-  // Only a recording waits for the tool; the terminal's own hold was opened before.
-  if (!module_.Config().replay || openWatch_ >= 0) return;
+  // Only a recording and a waking module wait for the tool; the terminal's own hold was
+  // opened before.
+  const SimConfig& config = module_.Config();
+  if ((!config.replay && config.wakeAfter <= 0) || openWatch_ >= 0) return;
   openWatch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (openWatch_ >= 0 && inotify_add_watch(openWatch_, terminal_.SlavePath().c_str(), IN_OPEN) < 0) {
     close(openWatch_);
     openWatch_ = -1;
   }
-  if (openWatch_ < 0) module_.BeginReplay(Now() + kReplayLeadIn);  // cannot tell: play now
+  if (openWatch_ < 0) module_.ToolOpened(Now());  // cannot tell: as if opened now
 }
 
 void CSimRunner::OnOpened() {
   char events[4096];
   while (read(openWatch_, events, sizeof events) > 0) {
   }
-  module_.BeginReplay(Now() + kReplayLeadIn);
+  module_.ToolOpened(Now());
+}
+
+void CSimRunner::TakeControlLines() {
+  for (const std::string& line : control_->ReadLines()) {
+    const ControlOutcome outcome = ApplyControlLine(line, module_);
+    if (controlReport_ && !outcome.text.empty()) controlReport_(outcome);
+  }
 }
 
 double CSimRunner::Now() const {
@@ -145,10 +146,16 @@ void CSimRunner::Run() {
     const double now = Now();
     double wait = module_.NextDue(now);
     if (hangUpAfter_ > 0) wait = std::min(wait, std::max(0.0, hangUpAfter_ - now));
-    pollfd set[3] = {{terminal_.Master(), POLLIN, 0}, {wakeFd_, POLLIN, 0}, {openWatch_, POLLIN, 0}};
-    const int ready = poll(set, 3, static_cast<int>(std::ceil(wait * 1000)));
-    if (ready < 0) set[0].revents = set[1].revents = set[2].revents = 0;
+    pollfd set[4] = {{terminal_.Master(), POLLIN, 0},
+                     {wakeFd_, POLLIN, 0},
+                     {openWatch_, POLLIN, 0},
+                     {control_ ? control_->Fd() : -1, POLLIN, 0}};
+    const int ready = poll(set, 4, static_cast<int>(std::ceil(wait * 1000)));
+    if (ready < 0) set[0].revents = set[1].revents = set[2].revents = set[3].revents = 0;
     if (set[2].revents & POLLIN) OnOpened();
+    // Before the tool's bytes that woke the same poll; the sure sign for a request is the
+    // line's printed outcome.
+    if (set[3].revents & POLLIN) TakeControlLines();
     if (ready < 0 && errno != EINTR) poll(nullptr, 0, 10);  // out of resources: retry calmly
     if (set[1].revents) {
       std::uint64_t value;

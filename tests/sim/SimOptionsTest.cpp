@@ -25,7 +25,8 @@ TEST(SimOptions, ReadsEveryOption) {
                               "--bad-checksum", "0.25", "--foreign-address", "9",
                               "--foreign-fraction", "0.1", "--silent", "--hangup-after", "2.5",
                               "--seed", "42", "--verbose", "--baud", "38400", "--reply-delay",
-                              "0.2"});
+                              "0.2", "--garble", "0.05", "--wake-after", "0.8", "--deviation",
+                              "0.5,-1,2,0.25,-0.75", "--control", "/tmp/turn"});
   ASSERT_EQ(o.error, "");
   EXPECT_EQ(o.root, "/r");
   EXPECT_EQ(o.com, 12);
@@ -51,6 +52,19 @@ TEST(SimOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.verbose);
   EXPECT_EQ(c.baud, 38400);
   EXPECT_DOUBLE_EQ(c.replyDelay, 0.2);
+  EXPECT_DOUBLE_EQ(c.garbleFraction, 0.05);
+  EXPECT_DOUBLE_EQ(c.wakeAfter, 0.8);
+  EXPECT_EQ(c.deviation, (HeadingDeviation{0.5, -1, 2, 0.25, -0.75}));
+  EXPECT_EQ(o.control, "/tmp/turn");
+}
+
+TEST(SimOptions, TakesTheLastOfARepeatedOptionAndValuesAfterAnEqualsSign) {
+  const SimOptions o =
+      Parse({"--address=3", "--address", "4", "--attitude", "-1,-2.5,-3", "--declination=-5.7"});
+  ASSERT_EQ(o.error, "");
+  EXPECT_EQ(o.config.address, 4);
+  EXPECT_EQ(o.config.attitude, (Attitude{-1, -2.5, -3}));
+  EXPECT_DOUBLE_EQ(o.config.declination, -5.7);
 }
 
 TEST(SimOptions, RejectsWhatItCannotUse) {
@@ -62,11 +76,33 @@ TEST(SimOptions, RejectsWhatItCannotUse) {
       {"--frobnicate"},         {"--address"},            {"--work-mode", "3"},
       {"--frequency", "1,5"},   {"--baud", "1200"},       {"--baud", "9600x"},
       {"--reply-delay", "-1"},
+      {"--rate", "nan"},        {"--declination", "nan"}, {"--attitude", "inf,0,0"},
+      {"--garble", "1.5"},      {"--wake-after", "-1"},   {"--wake-after", "61"},
+      {"--deviation", "1,2,3,4"}, {"--deviation", "1,2,3,4,5,6"}, {"--deviation", "1,2,x,4,5"},
+      {"--control", ""},
+      {"--replay", "/r.csv", "--control", "/tmp/turn"},
+      {"--replay", "/r.csv", "--deviation", "1,0,0,0,0"},
   };
   for (const auto& args : bad) {
     const SimOptions o = Parse(args);
     EXPECT_NE(o.error, "") << args[0];
   }
+}
+
+TEST(SimOptions, SaysWhatIsWrongInTheCommandLinesWords) {
+  const struct {
+    std::vector<const char*> args;
+    const char* error;
+  } cases[] = {
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"stray"}, "unexpected argument stray"},
+      {{"--address"}, "--address needs a value"},
+      {{"--com", "0"}, "--com: a port number 1 to 255"},
+      {{"--garble", "2"}, "--garble: a fraction 0 to 1"},
+      {{"--deviation", "1,2"}, "--deviation: A,B,C,D,E in degrees"},
+      {{"--root", "/r"}, "--root needs --com: the port number to register"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parse(c.args).error, c.error) << c.args[0];
 }
 
 TEST(SimOptions, APortNumberAloneRegistersWhereTheToolLooks) {
@@ -85,7 +121,8 @@ TEST(SimOptions, HelpNamesEveryOption) {
         "--declination", "--install-mode", "--work-mode", "--alarm", "--attitude", "--noise",
         "--bad-checksum", "--foreign-address", "--foreign-fraction", "--silent",
         "--hangup-after", "--seed", "--verbose", "--help", "--version", "--baud",
-        "--reply-delay"})
+        "--reply-delay", "--garble", "--wake-after", "--deviation", "--control", "heading H",
+        "attitude P,R,Y", "--replay", "--speed", "--loop"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

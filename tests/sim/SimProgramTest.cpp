@@ -1,66 +1,30 @@
 // orvane-sim as a program: its exit statuses and the life of its port link.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <termios.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "support/TempRoot.h"
+#include "SimProcess.h"
 #include "sim/PortLink.h"
 #include "sim/SimWire.h"
+#include "support/TempRoot.h"
 
 namespace orvane::sim {
 namespace {
 
 using namespace std::chrono_literals;
-
-/// Runs `program` (the built orvane-sim by default); `home` replaces HOME and removes
-/// XDG_CONFIG_HOME in the child.
-pid_t Spawn(std::vector<std::string> args, const std::string& program = ORVANE_SIM_PATH,
-            const std::string& home = {}) {
-  args.insert(args.begin(), program);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (!home.empty()) {
-      setenv("HOME", home.c_str(), 1);
-      unsetenv("XDG_CONFIG_HOME");
-    }
-    std::vector<char*> argv;
-    for (auto& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  return pid;
-}
-
-int ExitStatus(pid_t pid) {
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool WaitForLink(const std::filesystem::path& link, bool present) {
-  for (int i = 0; i < 1000; ++i) {
-    if (std::filesystem::is_symlink(link) == present) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return false;
-}
+using test::ExitStatus;
+using test::Spawn;
+using test::WaitForLink;
 
 TEST(SimProgram, HelpSucceedsAndABadCommandLineFails) {
   EXPECT_EQ(ExitStatus(Spawn({"--help"})), 0);
   EXPECT_EQ(ExitStatus(Spawn({"--version"})), 0);
   EXPECT_EQ(ExitStatus(Spawn({"--model", "nonsense"})), 2);
+  EXPECT_EQ(ExitStatus(Spawn({"--control", "/"})), 1) << "a control pipe that cannot be made";
 }
 
 TEST(SimProgram, RegistersItsPortAndRemovesItOnTermination) {
@@ -111,27 +75,9 @@ TEST(SimProgram, HangsUpByItselfWhenAsked) {
 
 /// Opens `device` raw at `baud`, sends `request` and returns what comes back within 300 ms.
 std::string AskAt(const std::filesystem::path& device, int baud, const std::string& request) {
-  const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return "open failed";
-  termios t{};
-  tcgetattr(fd, &t);
-  cfmakeraw(&t);
-  const speed_t speed = baud == 9600 ? B9600 : baud == 19200 ? B19200 : B115200;
-  cfsetspeed(&t, speed);
-  tcsetattr(fd, TCSANOW, &t);
-  std::string reply;
-  if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
-    const auto end = std::chrono::steady_clock::now() + 300ms;
-    while (std::chrono::steady_clock::now() < end) {
-      pollfd p{fd, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      char buffer[256];
-      const ssize_t n = read(fd, buffer, sizeof buffer);
-      if (n > 0) reply.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  close(fd);
-  return reply;
+  test::CRawPort port(device, baud);
+  if (!port.IsOpen()) return "open failed";
+  return port.Send(request) ? port.Receive(0.3) : "";
 }
 
 TEST(SimProgram, UnderstandsOnlyAToolAtItsLineSpeed) {
@@ -144,6 +90,30 @@ TEST(SimProgram, UnderstandsOnlyAToolAtItsLineSpeed) {
   EXPECT_EQ(AskAt(link, 9600, query), "");
   EXPECT_EQ(AskAt(link, 115200, query), "");
   EXPECT_EQ(test::ToHex(AskAt(link, 19200, query)), "68 06 00 87 10 57 F4");
+  kill(pid, SIGTERM);
+  EXPECT_EQ(ExitStatus(pid), 0);
+}
+
+TEST(SimProgram, AWakingModuleAnswersOnceItsWakeTimeAfterTheOpeningHasPassed) {
+  test::TempRoot root;
+  const auto link = PortLinkPath(root.Path(), 6);
+  const pid_t pid = Spawn({"--root", root.Path().string(), "--com", "6", "--wake-after", "0.8"});
+  ASSERT_TRUE(WaitForLink(link, true));
+  const auto opened = std::chrono::steady_clock::now();
+  test::CRawPort port(link, 9600);
+  ASSERT_TRUE(port.IsOpen());
+  const std::string query = Frame68(0, 0x07), reply = Frame68(0, 0x87, BcdDeclination(0));
+  ASSERT_TRUE(port.Send(query));
+  EXPECT_EQ(port.Receive(0.4), "") << "still powering up";
+  // Asked again and again, as a probe that goes on listening does.
+  std::string answer;
+  while (answer.empty() && std::chrono::steady_clock::now() - opened < 10s) {
+    ASSERT_TRUE(port.Send(query));
+    answer = port.Receive(0.2);
+  }
+  const std::chrono::duration<double> after = std::chrono::steady_clock::now() - opened;
+  EXPECT_EQ(test::ToHex(answer), test::ToHex(reply));
+  EXPECT_GE(after.count(), 0.8);
   kill(pid, SIGTERM);
   EXPECT_EQ(ExitStatus(pid), 0);
 }

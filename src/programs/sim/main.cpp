@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "OrvaneVersion.h"
 #include "core/settings/AppPaths.h"
+#include "sim/ControlLine.h"
+#include "sim/ControlPipe.h"
 #include "sim/PortLink.h"
 #include "sim/PseudoTerminal.h"
 #include "sim/Replay.h"
@@ -30,6 +33,16 @@ void PrintTraffic(char direction, std::string_view bytes) {
     line += kHex[b & 15];
   }
   std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+/// What a line of the control pipe did: on standard output when taken, else on standard error.
+void PrintControlOutcome(const ControlOutcome& outcome) {
+  if (outcome.taken) {
+    std::printf("%s\n", outcome.text.c_str());
+    std::fflush(stdout);
+  } else {
+    std::fprintf(stderr, "orvane-sim: control: %s\n", outcome.text.c_str());
+  }
 }
 
 }  // namespace
@@ -61,6 +74,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvane-sim: %s\n", error.c_str());
     return 1;
   }
+  // The pipe exists before the port is registered, so whoever waits for the port can write.
+  std::unique_ptr<CControlPipe> control;
+  if (!options.control.empty()) {
+    control = CControlPipe::Open(options.control, &error);
+    if (!control) {
+      std::fprintf(stderr, "orvane-sim: --control %s\n", error.c_str());
+      return 1;
+    }
+  }
   const std::string device = terminal->SlavePath();
   // The link goes where the tool installed (or built) beside this program looks for ports.
   std::filesystem::path links;
@@ -76,6 +98,7 @@ int main(int argc, char** argv) {
   CSimRunner runner(module, *terminal, options.hangUpAfter);
   if (options.verbose) runner.SetTrafficLog(PrintTraffic);
   runner.SetReplayEndedHandler(PrintReplayEnded);
+  if (control) runner.SetControl(control.get(), PrintControlOutcome);
   runner.Start();
 
   const auto& model = SimModelOf(options.config.model);
