@@ -93,5 +93,16 @@ TEST_F(CalDlgTest, EveryTimerMessageRefreshesTheResultsWithTheirSigns) {
   EXPECT_EQ(host.Text(kDeclinationValue), "-5.70°");
 }
 
+// A click the full queue cannot take is refused out loud, in the window's language.
+TEST_F(CalDlgTest, AClickMeetingAFullQueueSaysSo) {
+  device.SetPolling(true, 100);  // the thread is not started: the clicks wait for replies
+  Click(page, kSample);
+  while (!device.QueueFull()) Click(page, kSample);
+  host.ClearPrompts();
+  Click(page, kStart);
+  ASSERT_EQ(host.Prompts().size(), 1u);
+  EXPECT_NE(host.Prompts()[0].text.find("Too many commands are waiting"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orvane::test

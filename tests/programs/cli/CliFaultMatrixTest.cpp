@@ -164,6 +164,36 @@ TEST(CliFaults, APulledAdapterIsToldInPlainWords) {
   EXPECT_EQ(r.err.find("ReadFile"), std::string::npos) << r.err;
 }
 
+// A noisy line flips bytes of what the module sends, the address byte included: the tool
+// reports the truth or nothing, never a value or an address the module did not send.
+TEST(CliFaults, ANoisyLineGivesTheTruthOrNoAnswerToProbes) {
+  int truths = 0;
+  for (int seed = 1; seed <= 20; ++seed) {
+    CliHarness sim("TRX110", {"--frequency", "3", "--garble", "0.02", "--seed", std::to_string(seed)});
+    ASSERT_TRUE(sim.Ready());
+    const CliResult r = sim.Run("TRX110", {"--timeout", "3", "probe"});
+    if (r.status == 1) continue;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "mode=auto address=0\n") << "seed " << seed;
+    truths += r.out == "mode=auto address=0\n";
+  }
+  EXPECT_GE(truths, 10) << "the line is too noisy to show anything";
+}
+
+TEST(CliFaults, ANoisyLineGivesTheTruthOrNoAnswerToDeclinationReads) {
+  int truths = 0;
+  for (int seed = 1; seed <= 20; ++seed) {
+    CliHarness sim("TRX110", {"--declination", "-5.7", "--garble", "0.03", "--seed", std::to_string(seed)});
+    ASSERT_TRUE(sim.Ready());
+    const CliResult r = sim.Run("TRX110", {"--timeout", "3", "get-declination"});
+    if (r.status == 1) continue;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "-5.70\n") << "seed " << seed;
+    truths += r.out == "-5.70\n";
+  }
+  EXPECT_GE(truths, 10) << "the line is too noisy to show anything";
+}
+
 // A recording that the disk refuses part of: the rows reported are the rows in the file.
 TEST(CliFaults, ARecordingUnderAFileSizeLimitReportsTheRowsWritten) {
   CliHarness sim("TRX110", {"--attitude", "10,20,30"});
