@@ -61,6 +61,8 @@ bool CDatabase::Connect(const ConnectionOptions& options) {
     Close();
     return false;
   }
+  // The server's notices ("already exists, skipping") are not for the station's operator.
+  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
   return true;
 }
 

@@ -93,7 +93,7 @@ bool CRecordSpool::Append(const fs::path& record) {
 
   const CSpoolLock lock(folder_ / kLockName);
   if (!lock.Held()) return Fail(lock.Error());
-  const CFd fd(::open(File().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  const CFd fd(::open(File().c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
   if (fd.Get() < 0) return Fail(Why("cannot open " + File().string()));
   struct stat info {};
   if (::fstat(fd.Get(), &info) != 0) return Fail(Why("cannot read " + File().string()));
