@@ -89,4 +89,26 @@ std::filesystem::path WriteRunRecord(const std::filesystem::path& recordsFolder,
   return path;
 }
 
+std::vector<std::string> StoredRecords(const CPostgresCluster& cluster) {
+  return cluster.Query(R"(
+    SELECT json_build_object(
+      'runId', r.run_id, 'unit', r.unit_id, 'attempt', r.attempt, 'outcome', r.outcome, 'station', r.station,
+      'plan', json_build_object('name', r.plan_name, 'file', r.plan_file, 'sha256', r.plan_sha256),
+      'tool', json_build_object('version', r.tool_version), 'model', r.model, 'protocol', r.protocol,
+      'start', to_char(r.started_at AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"'),
+      'end', to_char(r.ended_at AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"'),
+      'steps', (SELECT coalesce(json_agg(json_build_object(
+                  'name', s.name, 'type', s.kind, 'outcome', s.outcome, 'message', s.message,
+                  'start', to_char(s.started_at AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"'),
+                  'end', to_char(s.ended_at AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS.MS"Z"'),
+                  'measurements', (SELECT coalesce(json_agg(json_build_object(
+                                     'name', m.name, 'value', coalesce(to_json(m.value), to_json(m.value_text)),
+                                     'unit', m.unit, 'limits', m.limits, 'outcome', m.outcome) ORDER BY m.position),
+                                   '[]')
+                                   FROM measurements m WHERE m.run = s.run AND m.step = s.position))
+                  ORDER BY s.position), '[]')
+                FROM steps s WHERE s.run = r.id))
+    FROM runs r ORDER BY r.run_id)");
+}
+
 }  // namespace orvane::test

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/PostgresCluster.h"
+
 namespace orvane::test {
 
 /// A version 4 UUID from `random`, lower case.
@@ -22,5 +24,11 @@ nlohmann::ordered_json MakeRunRecord(std::mt19937_64& random, const std::string&
 
 /// Writes `record` as DIR/<unit>/<runId>.json and returns its path.
 std::filesystem::path WriteRunRecord(const std::filesystem::path& recordsFolder, const nlohmann::ordered_json& record);
+
+/// Every run in the cluster's database "orvane", rebuilt by the server as a record (run id,
+/// unit, attempt, outcome, station, plan, tool version, model, protocol, times as
+/// 2026-12-16T23:35:01.005Z, steps and measurements in order), ordered by run id — to compare
+/// with the record files through the same reader.
+std::vector<std::string> StoredRecords(const CPostgresCluster& cluster);
 
 }  // namespace orvane::test

@@ -9,6 +9,7 @@
 #include <map>
 #include <ostream>
 
+#include "CliDb.h"
 #include "CliPageCommands.h"
 #include "CliScan.h"
 #include "CliSession.h"
@@ -317,6 +318,7 @@ int RunCommand(const CliOptions& o, CCliReport& report) {
       {"scan", Scan},
       // The production line's test plans.
       {"test", TestCommand},
+      {"db", DbCommand},
   };
   const auto it = kCommands.find(o.command);
   if (it == kCommands.end()) return report.Fail(kExitBadRequest, "usage", "unknown command " + o.command);

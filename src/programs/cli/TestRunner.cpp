@@ -8,6 +8,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "CliDb.h"
 #include "CliSession.h"
 #include "OrvaneVersion.h"
 #include "Sha256.h"
@@ -583,6 +584,7 @@ int TestCommand(const CliOptions& o, CCliReport& report) {
   const std::string recordFile = fs::absolute(recordPath, ec).string();
   if (!WriteRecord(recordFile, record))
     return report.Fail(kExitBadRequest, "record-failed", "cannot write the record " + recordFile);
+  StoreRunOrSpool(o, report, folder, recordFile);
   nlohmann::json result = {{"unit", record.unitId.empty() ? nlohmann::json(nullptr) : nlohmann::json(record.unitId)},
                            {"outcome", OutcomeName(outcome)},
                            {"failed", failures},

@@ -74,6 +74,9 @@ class RunStoreTest : public ::testing::Test {
 
 TEST_F(RunStoreTest, MigrationsBuildTheSchemaFromEmptyOnceAndFindNothingToDoAgain) {
   EXPECT_EQ(SchemaProblem(db), "the database has no Orvane tables yet: run orvane-cli db init");
+  const StoreOutcome early = StoreRun(db, Row());
+  EXPECT_EQ(early.result, StoreResult::Failed);
+  EXPECT_EQ(early.error, "the database has no Orvane tables yet: run orvane-cli db init");
   const MigrationResult first = MigrateSchema(db);
   ASSERT_TRUE(first.ok) << first.error;
   EXPECT_EQ(first.applied, std::vector<int>{1});
