@@ -82,6 +82,10 @@ class CRecordWalk {
     if (error_.empty()) error_ = field + ": " + what;
     return false;
   }
+  std::nullopt_t Refuse(const std::string& field, const std::string& what) {
+    Fail(field, what);
+    return std::nullopt;
+  }
 
   const json* Field(const json& object, const std::string& path, const char* key, bool required) {
     const auto it = object.find(key);
@@ -97,10 +101,10 @@ class CRecordWalk {
                                   bool required, bool allowEmpty = true) {
     const json* value = Field(object, path, key, required);
     if (!value) return std::nullopt;
-    if (!value->is_string()) return Fail(path + key, "a text"), std::nullopt;
+    if (!value->is_string()) return Refuse(path + key, "a text");
     const auto& text = value->get_ref<const std::string&>();
-    if (text.find('\0') != std::string::npos) return Fail(path + key, "a text without NUL characters"), std::nullopt;
-    if (!allowEmpty && text.empty()) return Fail(path + key, "a text that is not empty"), std::nullopt;
+    if (text.find('\0') != std::string::npos) return Refuse(path + key, "a text without NUL characters");
+    if (!allowEmpty && text.empty()) return Refuse(path + key, "a text that is not empty");
     return text;
   }
 
@@ -125,7 +129,7 @@ class CRecordWalk {
     auto text = Text(object, path, key, required);
     // A step that never ran may carry an empty time.
     if (!text || (!required && text->empty())) return std::nullopt;
-    if (!IsTimestamp(*text)) return Fail(path + key, "an ISO 8601 time (2026-12-16T23:35:01.005Z)"), std::nullopt;
+    if (!IsTimestamp(*text)) return Refuse(path + key, "an ISO 8601 time (2026-12-16T23:35:01.005Z)");
     return text;
   }
 
@@ -133,19 +137,25 @@ class CRecordWalk {
     const json* value = Field(object, path, key, false);
     if (!value) return std::nullopt;
     if (!value->is_number() || !std::isfinite(value->get<double>()))
-      return Fail(path + key, "a number"), std::nullopt;
+      return Refuse(path + key, "a number");
     return value->get<double>();
   }
 
   const json* Object(const json& parent, const std::string& path, const char* key) {
     const json* value = Field(parent, path, key, true);
-    if (value && !value->is_object()) return Fail(path + key, "an object"), nullptr;
+    if (value && !value->is_object()) {
+      Fail(path + key, "an object");
+      return nullptr;
+    }
     return value;
   }
 
   const json* Array(const json& parent, const std::string& path, const char* key) {
     const json* value = Field(parent, path, key, true);
-    if (value && !value->is_array()) return Fail(path + key, "a list"), nullptr;
+    if (value && !value->is_array()) {
+      Fail(path + key, "a list");
+      return nullptr;
+    }
     return value;
   }
 
