@@ -17,6 +17,8 @@ build=(
   g++ cmake ninja-build ccache pkg-config
   # orvane-cli's option parser and JSON output
   libcli11-dev nlohmann-json3-dev
+  # the PostgreSQL client library that stores a line's runs
+  libpq-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libgl1-mesa-dri libglu1-mesa-dev
   # Qt's own texts in Chinese (standard buttons, the folder dialog)
@@ -34,6 +36,8 @@ tests=(
   help2man desktop-file-utils appstream
   # locale used by the decimal-comma test
   locales
+  # the throwaway database server the line database's tests start
+  postgresql-15
 )
 # The package: manual pages, dependencies from the binaries, the archive and its checks.
 package=(help2man debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream)

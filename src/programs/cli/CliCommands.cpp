@@ -9,6 +9,7 @@
 #include <map>
 #include <ostream>
 
+#include "CliDb.h"
 #include "CliPageCommands.h"
 #include "CliScan.h"
 #include "CliSession.h"
@@ -330,6 +331,7 @@ CommandResult RunCommand(const CliOptions& o, CCliReport& report) {
       {"scan", Scan},
       // The production line's test plans.
       {"test", TestCommand},
+      {"db", DbCommand},
   };
   const auto it = kCommands.find(o.command);
   if (it == kCommands.end()) return report.Fail(CommandResult::Usage, "unknown command " + o.command);

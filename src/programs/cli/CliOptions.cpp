@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "CliDb.h"
 #include "OrvaneVersion.h"
 #include "core/device/DeviceControl.h"
 #include "core/device/RefusalMessage.h"
@@ -33,6 +34,7 @@ struct CommandEntry {
 const CommandOptionEntry kRate{"--rate", "HZ", "polling rate of answer output (default 10)"};
 const CommandOptionEntry kAuto{"--auto", nullptr,
                               "listen to what the module sends by itself instead of polling"};
+const CommandOptionEntry kDbConfig{"--db-config", "FILE", kDbConfigHelp};
 
 const std::vector<CommandEntry>& Commands() {
   static const std::vector<CommandEntry> kCommands = {
@@ -126,7 +128,9 @@ With --json: {"unit":"A17","outcome":"fail","failed":["level/yaw.mean"],"record"
        {{"--unit-id", "ID", "the unit's id, in the record and the log's name"},
         {"--report", "FILE", "where the record goes"},
         {"--no-prompt", nullptr,
-         "wait at each calibration position instead of asking on standard error for Enter"}}},
+         "wait at each calibration position instead of asking on standard error for Enter"},
+        kDbConfig}},
+      {"db", "init|push", kDbSummary, kDbDetails, {{"--records", "DIR", kDbRecordsHelp}, kDbConfig}},
   };
   return kCommands;
 }

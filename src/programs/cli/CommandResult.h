@@ -17,6 +17,9 @@ enum class CommandResult {
   TestFailed,    // test: the unit failed a limit
   RecordFailed,  // a recording, a record or a log could not be written
   Interrupted,   // a signal ended a command before its answer came
+  DbFailed,      // db: the database cannot be reached, refused or failed
+  DbConfig,      // db: no database named, or its setting cannot be used
+  BadRecord,     // db push: a spooled record can never be stored
 };
 
 struct CommandResultRow {
@@ -38,6 +41,11 @@ inline constexpr CommandResultRow kCommandResults[] = {
     {CommandResult::TestFailed, 4, "test-failed", "test: the unit failed a limit"},
     {CommandResult::RecordFailed, 5, "record-failed",
      "a recording, a test record or a unit log could not be written"},
+    {CommandResult::DbFailed, 1, "db-failed", "db: the database cannot be reached, refused or failed"},
+    {CommandResult::DbConfig, 2, "db-config",
+     "db: no database named, or a password in its connection string"},
+    {CommandResult::BadRecord, 2, "bad-record",
+     "db push: spooled records that can never be stored (named, and taken out of the spool)"},
     {CommandResult::Interrupted, 130, "interrupted",
      "SIGINT, SIGTERM or SIGHUP ended a command before its answer came"},
 };

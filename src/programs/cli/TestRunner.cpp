@@ -8,6 +8,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "CliDb.h"
 #include "CliSession.h"
 #include "OrvaneVersion.h"
 #include "Sha256.h"
@@ -587,6 +588,7 @@ CommandResult TestCommand(const CliOptions& o, CCliReport& report) {
   const std::string recordFile = fs::absolute(recordPath, ec).string();
   if (!WriteRecord(recordFile, record))
     return report.Fail(CommandResult::RecordFailed, "cannot write the record " + recordFile);
+  StoreRunOrSpool(o, report, folder, recordFile);
   nlohmann::json result = {{"unit", record.unitId.empty() ? nlohmann::json(nullptr) : nlohmann::json(record.unitId)},
                            {"outcome", OutcomeName(outcome)},
                            {"failed", failures},
