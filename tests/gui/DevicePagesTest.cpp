@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/device/DeviceControl.h"
-#include "gui/app/QtEventLoop.h"
+#include "gui/base/QtEventLoop.h"
 #include "gui/pages/CalDlgView.h"
 #include "core/pages/PageIds.h"
 #include "gui/pages/ShowDataView.h"
@@ -53,7 +53,7 @@ struct PageFixture {
     state.languageIndex = language;
     device.OpenPort({3, 9600, 'N'});
   }
-  PageServices Services() { return {state, ops, strings, loop}; }
+  PageServices Services() { return {state, state, ops, strings, loop}; }
   std::unique_ptr<CDevicePageView> Make(Page page) {
     switch (page) {
       case Page::Standard: return std::make_unique<CShowData>(Services());

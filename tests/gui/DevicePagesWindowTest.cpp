@@ -13,7 +13,7 @@
 #include "gui/pages/ShowDataView.h"
 #include "gui/pages/Vnx660View.h"
 #include "gui/res/DialogTemplates.h"
-#include "gui/res/DialogUnits.h"
+#include "gui/base/DialogUnits.h"
 
 namespace orvane::test {
 

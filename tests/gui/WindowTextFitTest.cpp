@@ -14,8 +14,8 @@
 #include "gui/pages/ChartShow.h"
 #include "gui/pages/ShowTool.h"
 #include "gui/view/ChartControl.h"
-#include "gui/view/ElidingComboBox.h"
-#include "gui/view/PathBox.h"
+#include "gui/base/ElidingComboBox.h"
+#include "gui/base/PathBox.h"
 
 namespace orvane::test {
 

@@ -3,9 +3,11 @@
 #include "core/device/RefusalMessage.h"
 #include "core/pages/PageIds.h"
 #include "core/pages/SetTextIfChanged.h"
+#include "core/runtime/UiThreadCheck.h"
 
 namespace orvane {
 
+using namespace pageids;
 using namespace showdata;
 
 namespace {
@@ -56,6 +58,7 @@ CShowDataLogic::CShowDataLogic(PageContext ctx)
 std::span<const LayoutRegistration> CShowDataLogic::LayoutItems() const { return kLayout; }
 
 void CShowDataLogic::Initialise() {
+  ExpectUiThread(ctx_.host);
   CControlHost& host = ctx_.host;
   host.Check(kRadioHorizontal, true);
   host.Check(kRadioUpward, false);
@@ -82,6 +85,7 @@ void CShowDataLogic::ApplyModel(DeviceModel model) {
 }
 
 void CShowDataLogic::OnClick(int controlId) {
+  ExpectUiThread(ctx_.host);
   switch (controlId) {
     case kDeclinationGet: OnGet(); break;
     case kThresholdSet: OnThresholdSet(); break;
@@ -98,6 +102,7 @@ void CShowDataLogic::OnClick(int controlId) {
 }
 
 void CShowDataLogic::OnTimer(int timerId) {
+  ExpectUiThread(ctx_.host);
   switch (timerId) {
     case TIMER_REFRESH:
       RefreshAttitude();
@@ -135,21 +140,25 @@ void CShowDataLogic::SelectCalMode(int mode) {
   OnCalModeRadio();
 }
 
-void CShowDataLogic::OnGet() { ctx_.ops.QueryDeclination(); }
+void CShowDataLogic::OnGet() { ShowRefusal(ctx_.ops.QueryDeclination()); }
 
-void CShowDataLogic::OnThresholdSet() { ctx_.ops.SetThreshold(ctx_.host.Selected(kThresholdList)); }
+void CShowDataLogic::OnThresholdSet() {
+  ShowRefusal(ctx_.ops.SetThreshold(ctx_.host.Selected(kThresholdList)));
+}
 
-void CShowDataLogic::OnInstallSet() { ctx_.ops.SetInstallMode(ctx_.host.Selected(kInstallList)); }
+void CShowDataLogic::OnInstallSet() {
+  ShowRefusal(ctx_.ops.SetInstallMode(ctx_.host.Selected(kInstallList)));
+}
 
 void CShowDataLogic::OnDefault() {
   if (!Confirm(PageCommand::RestoreFactory)) return;
-  ctx_.ops.RestoreFactory();
+  ShowRefusal(ctx_.ops.RestoreFactory());
 }
 
 void CShowDataLogic::OnClear() {
   if (!Confirm(PageCommand::ClearCalibration)) return;
   ctx_.host.SetPos(kCalProgress, 0);
-  ctx_.ops.ClearCalibration();
+  ShowRefusal(ctx_.ops.ClearCalibration());
 }
 
 bool CShowDataLogic::Confirm(PageCommand command) {
@@ -159,9 +168,9 @@ bool CShowDataLogic::Confirm(PageCommand command) {
                        kMessageCaption);
 }
 
-void CShowDataLogic::OnCal() { ctx_.ops.StartCalibration(position_); }
+void CShowDataLogic::OnCal() { ShowRefusal(ctx_.ops.StartCalibration(position_)); }
 
-void CShowDataLogic::OnSave() { ctx_.ops.SaveCalibration(position_); }
+void CShowDataLogic::OnSave() { ShowRefusal(ctx_.ops.SaveCalibration(position_)); }
 
 void CShowDataLogic::OnCountdownTick() {
   if (auto tip = countdown_.Tick(tipId_)) {

@@ -51,11 +51,11 @@ void CDeviceSettings::OnStartStop() {
   if (s.pollingActive) {
     // Stop: the list and caption say auto output; the mode itself stays answer output.
     SelectOutputMode(OutputMode::Auto);
-    ops_.StopPolling();
+    ShowRefusal(ops_.StopPolling());
     return;
   }
   SelectOutputMode(OutputMode::Answer);
-  ops_.StartPolling();
+  ShowRefusal(ops_.StartPolling());
 }
 
 void CDeviceSettings::SelectOutputMode(OutputMode mode) {
@@ -74,7 +74,7 @@ void CDeviceSettings::OnOutputModeChange() {
                                : OutputMode::Answer;
   ShowOutputMode(mode);
   ctx_.host.Select(kFrequencyList, static_cast<int>(mode));
-  ops_.ChooseOutputMode(mode);
+  ShowRefusal(ops_.ChooseOutputMode(mode));
 }
 
 void CDeviceSettings::OnAddressSet() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/window/MainWindowIds.h"
-#include "gui/app/QtControlHost.h"
+#include "gui/base/QtControlHost.h"
 #include "core/window/PortListControls.h"
 
 namespace orvane {

@@ -18,7 +18,7 @@
 #include "gui/app/QtTranslations.h"
 #include "gui/app/Skin.h"
 #include "core/runtime/SignalWatch.h"
-#include "gui/res/DialogUnits.h"
+#include "gui/base/DialogUnits.h"
 #include "gui/view/Model3DView.h"
 
 namespace orvane {

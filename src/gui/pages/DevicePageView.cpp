@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "gui/res/DialogBuilder.h"
-#include "gui/res/DialogUnits.h"
+#include "gui/base/DialogUnits.h"
 
 namespace orvane {
 

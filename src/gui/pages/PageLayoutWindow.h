@@ -2,7 +2,7 @@
 // A page as the proportional layout sees it: the page widget's rectangles and its numbered
 // children, moved together with one repaint.
 
-#include "gui/app/QtControlHost.h"
+#include "gui/base/QtControlHost.h"
 #include "core/pages/ChildLayout.h"
 
 namespace orvane {

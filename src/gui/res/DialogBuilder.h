@@ -8,7 +8,7 @@
 #include <map>
 
 #include "gui/res/DialogTemplate.h"
-#include "gui/res/DialogUnits.h"
+#include "gui/base/DialogUnits.h"
 
 namespace orvane {
 
