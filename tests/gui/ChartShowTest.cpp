@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "support/TempRoot.h"
-#include "core/view/ViewState.h"
 #include "core/pages/PageIds.h"
 #include "core/runtime/Clock.h"
+#include "core/view/ViewState.h"
 #include "gui/base/QtEventLoop.h"
 #include "gui/pages/ChartPicture.h"
 #include "gui/pages/ChartShow.h"
 #include "gui/pages/ShowTool.h"
 #include "gui/view/ChartControl.h"
+#include "support/TempRoot.h"
 
 namespace orvane {
 

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "core/device/DeviceControl.h"
+#include "core/pages/PageIds.h"
+#include "core/window/AppState.h"
 #include "gui/base/QtEventLoop.h"
 #include "gui/pages/CalDlgView.h"
-#include "core/pages/PageIds.h"
 #include "gui/pages/ShowDataView.h"
 #include "gui/pages/Vnx660View.h"
 #include "gui/res/DialogBuilder.h"

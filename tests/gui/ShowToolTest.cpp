@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/view/ViewState.h"
 #include "core/runtime/Clock.h"
+#include "core/view/ViewState.h"
 #include "gui/base/QtEventLoop.h"
 #include "gui/pages/ChartShow.h"
 #include "gui/pages/ShowTool.h"

@@ -1,11 +1,11 @@
 #include "core/window/LanguageRadio.h"
 
-#include "core/window/AppState.h"
 #include "core/runtime/ControlHost.h"
 #include "core/runtime/UiThreadCheck.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Language.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/window/AppState.h"
 
 namespace orvane {
 namespace {

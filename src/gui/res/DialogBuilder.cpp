@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "gui/base/QtControlHost.h"
 #include "gui/base/ElidingComboBox.h"
+#include "gui/base/QtControlHost.h"
 
 namespace orvane {
 
