@@ -7,11 +7,15 @@
 
 namespace orvane {
 
+/// The main window's background bitmaps, one per interface language.
+inline constexpr int IDB_BACKGROUND_CH = 167;
+inline constexpr int IDB_BACKGROUND_EN = 168;
+
 /// The two pages of the main window, in the order of the page selector's halves.
 enum class PageMode : std::uint8_t { Chart, Model };
 
 struct WindowState {
-  int backgroundBitmap = 167;
+  int backgroundBitmap = IDB_BACKGROUND_CH;
   PageMode pageMode = PageMode::Chart;
   PageMode hoverHalf = PageMode::Chart;  // the page whose half of the selector is under the mouse
   std::string dataFolder;  // where recordings go (the PATH setting)

@@ -73,7 +73,8 @@ void CBmpButton::keyPressEvent(QKeyEvent* event) {
 }
 
 void CBmpButton::mouseMoveEvent(QMouseEvent* event) {
-  window_.hoverHalf = HalfUnder(static_cast<int>(event->position().x()), width(), window_.hoverHalf);
+  const int x = static_cast<int>(event->position().x());
+  window_.hoverHalf = HalfUnder(x, width(), window_.hoverHalf);
   hover_ = true;
   update();
   QPushButton::mouseMoveEvent(event);

@@ -45,10 +45,6 @@ namespace {
 
 constexpr int kTooltipWidthPx = 159;
 
-// Page sizes of their templates, in dialog units; they are placed by the first layout.
-constexpr QSize kChartPageDlu(375, 154);
-constexpr QSize kToolbarDlu(309, 66);
-
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // The window's frame and title bar, which the screen's room must hold besides the client area.
@@ -131,9 +127,11 @@ void COrvaneDlg::Build() {
 void COrvaneDlg::CreatePages() {
   const CDialogUnits units(font());
   const Language language = s_.state.languageIndex;
-  chartPage_ = new CChartShow(s_.state.chartHistory, s_.state.chartVisibility, language, s_.loop, this);
+  chartPage_ =
+      new CChartShow(s_.state.chartHistory, s_.state.chartVisibility, language, s_.loop, this);
   chartPage_->SetPictureFolder(s_.paths.pictureFolder.string(), s_.paths.CreatesFolders());
-  chartPage_->resize(units.X(kChartPageDlu.width()), units.Y(kChartPageDlu.height()));
+  // Pages take their templates' sizes in the main window's units; the first layout places them.
+  chartPage_->resize(units.X(ChartPageTemplate().width), units.Y(ChartPageTemplate().height));
   chartPage_->SetMainWindowInitialised([this] { return initialised_; });
   // The device pages take their size from their templates.
   const PageServices pages{s_.state, s_.state, core_->PageOps(), s_.strings, s_.loop};
@@ -144,7 +142,7 @@ void COrvaneDlg::CreatePages() {
   samplingPage_ = new CCalDlg(pages, this);
   samplingPage_->hide();
   toolbar_ = new CShowTool(s_.state.chartVisibility, language, s_.loop, this);
-  toolbar_->resize(units.X(kToolbarDlu.width()), units.Y(kToolbarDlu.height()));
+  toolbar_->resize(units.X(PageToolbarTemplate().width), units.Y(PageToolbarTemplate().height));
   // The toolbar's commands reach the chart page through the main window.
   toolbar_->SetCommandHandler([this](int id) { chartPage_->OnCommand(id); });
   view3D_ = new C3DModel(s_.state, s_.state.model3D, s_.loop, this, s_.paths.ModelFile().string());

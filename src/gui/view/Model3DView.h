@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "core/pages/PageIds.h"
 #include "core/protocol/ExchangeState.h"
 #include "core/view/Load3DS.h"
 #include "core/view/SceneMath.h"
@@ -91,7 +92,7 @@ class C3DModel final : public CPageWindow {
   static constexpr int kRedrawPeriodMs = 100;
   /// While the module is at rest the view looks less often (the chart's pace): fewer
   /// wake-ups for nothing; the first movement takes it back to kRedrawPeriodMs.
-  static constexpr int kRestPeriodMs = 250;
+  static constexpr int kRestPeriodMs = pageids::kRefreshPeriodMs;
   /// A tick that finds any angle turned by this much or more (5° a second at the redraw
   /// pace) finds the model turning: its frames are drawn with plain edges, and the first
   /// tick after it has come to rest draws the frame again with smooth ones. Jagged edges
