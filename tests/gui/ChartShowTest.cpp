@@ -43,7 +43,8 @@ struct Page {
 
   explicit Page(Language language = Language::English, QWidget* parent = nullptr) {
     clock.SetLocal({2021, 4, 16, 2, 24, 13, 0});
-    page = std::make_unique<CChartShow>(state.chartHistory, state.chartVisibility, language, loop, parent);
+    page = std::make_unique<CChartShow>(state.chartHistory, state.chartVisibility, language, loop,
+                                        parent);
     page->Host().SetPromptHandler(
         [this](const std::string& text, const std::string&, PromptIcon icon) {
           prompts.push_back({text, icon});

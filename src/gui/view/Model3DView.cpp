@@ -254,7 +254,8 @@ C3DModel::~C3DModel() = default;
 void C3DModel::Tick() {
   ExpectUiThread(Host());
   ++ticks_;
-  const scene::Angles angles = scene::RotationFor(exchange_.deviceModel.load(), exchange_.attitudeReading);
+  const scene::Angles angles =
+      scene::RotationFor(exchange_.deviceModel.load(), exchange_.attitudeReading);
   const bool moved = scene::LargestTurn(angles_, angles) >= kVisibleTurnDeg;
   if (moved == resting_ && Host().IsTimerRunning(kRedrawTimer)) {
     resting_ = !moved;
