@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "core/runtime/UiThreadCheck.h"
+
 namespace orvane {
 
 using namespace serialdev;
@@ -33,6 +35,7 @@ CSerialPort::~CSerialPort() {
 }
 
 bool CSerialPort::Open(const LineSettings& line) {
+  ExpectUiThread(ui_);
   lastFailure_ = {};
   StopReader();
 
@@ -91,6 +94,7 @@ bool CSerialPort::Open(const LineSettings& line) {
 }
 
 void CSerialPort::StartReader() {
+  ExpectUiThread(ui_);
   if (readerAlive_.load() || !shutdownEvent_) return;
   if (reader_.joinable()) reader_.join();
   // Alive from here on, so a Close right after this call always stops the new reader.
@@ -99,6 +103,7 @@ void CSerialPort::StartReader() {
 }
 
 void CSerialPort::Close() {
+  ExpectUiThread(ui_);
   int expected = kMarkerHandle;
   if (handle_.compare_exchange_strong(expected, kEmptyHandle)) return;  // the reader parks
   StopReader();
@@ -113,6 +118,7 @@ void CSerialPort::Close() {
 }
 
 std::uint64_t CSerialPort::RequestWrite(const std::uint8_t* bytes, std::size_t count) {
+  ExpectUiThread(ui_);
   std::lock_guard lock(writeLock_);
   if (!writeBuffer_ || !writeEvent_) return 0;
   count = std::min(count, kWriteBufferSize);

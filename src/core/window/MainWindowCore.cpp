@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/device/RefusalMessage.h"
+#include "core/runtime/UiThreadCheck.h"
 #include "core/settings/IniFile.h"
 #include "core/window/LoadSettings.h"
 #include "core/window/MainWindowIds.h"
@@ -35,6 +36,7 @@ CMainWindowCore::~CMainWindowCore() {
 }
 
 int CMainWindowCore::Initialise(const CPortList& ports, bool startPollingThread) {
+  ExpectUiThread(ctx_.ui);
   CControlHost& host = ctx_.host;
   for (int rate : kBaudTable) host.AddItem(kModuleBaudList, std::to_string(rate));
   host.Select(kModuleBaudList, 0);
@@ -50,6 +52,7 @@ int CMainWindowCore::Initialise(const CPortList& ports, bool startPollingThread)
 }
 
 void CMainWindowCore::Shutdown() {
+  ExpectUiThread(ctx_.ui);
   if (shutDown_) return;
   shutDown_ = true;
   device_.StopPollingThread();
@@ -58,6 +61,7 @@ void CMainWindowCore::Shutdown() {
 }
 
 void CMainWindowCore::OnClick(int controlId) {
+  ExpectUiThread(ctx_.ui);
   switch (controlId) {
     case kOpenClose: connection_.OnOpenClose(); break;
     case kStartStop: settings_.OnStartStop(); break;
@@ -72,6 +76,7 @@ void CMainWindowCore::OnClick(int controlId) {
 }
 
 void CMainWindowCore::OnSelectionChange(int controlId) {
+  ExpectUiThread(ctx_.ui);
   switch (controlId) {
     case kComList: connection_.OnComChange(); break;
     case kBaudList: connection_.OnBaudChange(); break;
@@ -87,11 +92,13 @@ void CMainWindowCore::OnSelectionChange(int controlId) {
 }
 
 void CMainWindowCore::OnDropDown(int controlId) {
+  ExpectUiThread(ctx_.ui);
   // An adapter plugged in since start appears; an open port's list stays as it is.
   if (controlId == kComList && ports_ && !ctx_.state.portOpen) RefreshComList(ctx_.host, *ports_);
 }
 
 void CMainWindowCore::OnTimer(int timerId) {
+  ExpectUiThread(ctx_.ui);
   switch (timerId) {
     case TIMER_DIAL: ctx_.view.SetDialHeading(ctx_.state.attitudeReading.yaw); break;
     case TIMER_RATE: OnRateTimer(); break;

@@ -1,7 +1,7 @@
 #pragma once
 // The main window without a toolkit: the device control with its operations, the connection,
 // model and protocol lists, settings and recording, wired to the window's controls and timers.
-// The Qt window runs this.
+// The Qt window runs this. UI thread only: each entry below checks it in a debug build.
 
 #include "core/device/DeviceControl.h"
 #include "core/device/PageOperations.h"
