@@ -17,8 +17,10 @@ constexpr const char* kMeasurementColumns =
     "FROM runs r JOIN measurements m ON m.run = r.id";
 constexpr const char* kMeasurementsTaken = "m.outcome <> 'not measured'";
 
+using Column = std::optional<std::string_view>;
+
 template <typename T>
-std::optional<T> NumberOf(const SqlValue& text) {
+std::optional<T> NumberOf(const Column& text) {
   T value{};
   if (!text) return std::nullopt;
   const char* end = text->data() + text->size();
@@ -27,31 +29,40 @@ std::optional<T> NumberOf(const SqlValue& text) {
   return value;
 }
 
-/// Runs `declare` as a cursor and hands each row of it to `row`, a batch at a time.
+std::optional<std::string> TextOf(const Column& text) {
+  return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+/// Runs `query` as a cursor and hands each row of it to `row`, a batch at a time; `row` returns
+/// why it cannot take a row, or nothing.
 std::string EachRow(CDatabase& db, const std::string& name, const std::string& query,
-                    const std::vector<SqlValue>& params, const std::function<std::string(const std::vector<SqlValue>&)>& row) {
+                    const std::vector<SqlValue>& params, const std::function<std::string(SqlRowView)>& row) {
   SqlResult r = db.Execute("DECLARE " + name + " NO SCROLL CURSOR FOR " + query, params);
   if (!r.ok) return r.error;
   const std::string fetch = "FETCH FORWARD " + std::to_string(kBatchRows) + " FROM " + name;
-  do {
-    r = db.Execute(fetch);
+  std::string problem;
+  for (std::size_t got = kBatchRows; got == kBatchRows && problem.empty();) {
+    got = 0;
+    r = db.ExecuteEach(fetch, {}, [&](SqlRowView values) {
+      ++got;
+      if (problem.empty()) problem = row(values);
+    });
     if (!r.ok) return r.error;
-    for (const auto& values : r.rows)
-      if (std::string problem = row(values); !problem.empty()) return problem;
-  } while (!r.rows.empty());
+  }
+  if (!problem.empty()) return problem;
   r = db.Execute("CLOSE " + name);
   return r.ok ? std::string() : r.error;
 }
 
-std::string AddRunRow(const std::vector<SqlValue>& v, yield::CYieldTally& tally) {
+std::string AddRunRow(SqlRowView v, yield::CYieldTally& tally) {
   yield::RunSample run;
   const auto attempt = NumberOf<int>(v[2]);
   const auto start = NumberOf<yield::UtcMicros>(v[5]);
   const auto outcome = v[6] ? yield::RunOutcomeOf(*v[6]) : std::nullopt;
   if (!v[0] || !v[3] || !v[4] || !attempt || !start || !outcome)
-    return "the database holds a run the report cannot read (run " + v[0].value_or("?") + ")";
+    return "the database holds a run the report cannot read (run " + TextOf(v[0]).value_or("?") + ")";
   run.runId = *v[0];
-  run.unit = v[1];
+  run.unit = TextOf(v[1]);
   run.attempt = *attempt;
   run.station = *v[3];
   run.plan = *v[4];
@@ -61,11 +72,11 @@ std::string AddRunRow(const std::vector<SqlValue>& v, yield::CYieldTally& tally)
   return {};
 }
 
-std::string AddMeasurementRow(const std::vector<SqlValue>& v, yield::CYieldTally& tally) {
+std::string AddMeasurementRow(SqlRowView v, yield::CYieldTally& tally) {
   const auto outcome = v[6] ? yield::MeasurementOutcomeOf(*v[6]) : std::nullopt;
   if (!v[0] || !v[1] || !outcome) return "the database holds a measurement the report cannot read";
-  tally.AddMeasurement({*v[0], *v[1], v[2], NumberOf<double>(v[3]), NumberOf<double>(v[4]), NumberOf<double>(v[5]),
-                        *outcome});
+  tally.AddMeasurement({std::string(*v[0]), std::string(*v[1]), TextOf(v[2]), NumberOf<double>(v[3]),
+                        NumberOf<double>(v[4]), NumberOf<double>(v[5]), *outcome});
   return {};
 }
 
