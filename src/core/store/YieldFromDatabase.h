@@ -1,7 +1,8 @@
 #pragma once
-// The yield report's runs from the line's database: the runs of the report's scope and their
-// measurements, read in batches through two cursors of one read-only snapshot, so runs stored
-// meanwhile are neither half in nor counted twice.
+// The yield report's runs from the line's database: the runs of the report's scope, then their
+// measurements grouped by all they share (each group's values as one array), read in batches
+// through two cursors of one read-only snapshot, so runs stored meanwhile are neither half in
+// nor counted twice.
 
 #include <string>
 
@@ -11,17 +12,10 @@
 
 namespace orvane::store {
 
-/// The period's runs go through runs_started_at, one station's through
-/// runs_station_started_at, one plan's through runs_plan_started_at, and their measurements
-/// through the measurements' key. Every value is a bound parameter.
-struct YieldQueries {
-  std::string runs, measurements;
-  std::vector<SqlValue> params;
-};
-YieldQueries YieldQueriesFor(const yield::ReportScope& scope);
-
-/// Adds the runs `scope` admits and their measurements to `tally`. Empty when done; otherwise
-/// why not, and the tally holds part of them.
+/// Adds the runs `scope` admits and their measurements to `tally`. The period's runs go
+/// through runs_started_at, one station's through runs_station_started_at, one plan's through
+/// runs_plan_started_at; every value is a bound parameter. Empty when done; otherwise why
+/// not, and the tally holds part of them.
 std::string ReadDatabaseRuns(CDatabase& db, const yield::ReportScope& scope, yield::CYieldTally& tally);
 
 }  // namespace orvane::store

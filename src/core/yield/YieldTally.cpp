@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <tuple>
 
 namespace orvane::yield {
@@ -19,31 +20,43 @@ auto UnitOrder(const Run& r) {
   return std::tie(r.named, r.unit, r.attempt, r.start, r.runId);
 }
 
-/// The runs, sorted by group and unit order, counted per group: `groupOf` gives a run's
-/// group as a number, `label` that group's key.
-template <typename Run, typename GroupOf, typename Label>
-std::vector<GroupYield> YieldsBy(std::vector<Run>& runs, GroupOf groupOf, Label label) {
-  std::sort(runs.begin(), runs.end(), [&](const Run& a, const Run& b) {
-    const auto ga = groupOf(a), gb = groupOf(b);
-    return ga != gb ? ga < gb : UnitOrder(a) < UnitOrder(b);
-  });
-  std::vector<GroupYield> groups;
-  for (std::size_t i = 0; i < runs.size();) {
-    const auto group = groupOf(runs[i]);
-    GroupYield g;
-    g.key = label(group);
-    for (; i < runs.size() && groupOf(runs[i]) == group;) {
-      const std::size_t first = i;
-      while (i < runs.size() && groupOf(runs[i]) == group && SameUnit(runs[i], runs[first])) ++i;
-      g.runs += static_cast<std::int64_t>(i - first);
-      ++g.units;
-      g.firstPass.passed += runs[first].outcome == RunOutcome::Pass;
-      g.final.passed += runs[i - 1].outcome == RunOutcome::Pass;
-    }
-    g.firstPass.units = g.final.units = g.units;
-    groups.push_back(std::move(g));
+/// Counts one unit, its attempts in order, in the groups `groupOf` puts them in (the whole
+/// period, a station, a day): in each, the unit's first and last attempt there decide.
+template <typename Run, typename GroupOf, typename Key>
+void CountUnit(std::span<const Run> attempts, GroupOf groupOf, std::map<Key, GroupYield>& groups) {
+  struct InGroup {
+    Key key;
+    std::size_t first, last;
+  };
+  // A unit has a few attempts: a list is the quickest look-up.
+  std::vector<InGroup> seen;
+  for (std::size_t k = 0; k < attempts.size(); ++k) {
+    const Key key = groupOf(attempts[k]);
+    auto at = std::find_if(seen.begin(), seen.end(), [&](const InGroup& g) { return g.key == key; });
+    if (at == seen.end())
+      seen.push_back({key, k, k});
+    else
+      at->last = k;
   }
-  return groups;
+  for (const InGroup& s : seen) {
+    GroupYield& g = groups[s.key];
+    ++g.units;
+    g.firstPass.passed += attempts[s.first].outcome == RunOutcome::Pass;
+    g.final.passed += attempts[s.last].outcome == RunOutcome::Pass;
+  }
+  for (const Run& r : attempts) ++groups[groupOf(r)].runs;
+}
+
+/// The groups in the order of their keys, each named by `label`.
+template <typename Key, typename Label>
+std::vector<GroupYield> Listed(std::map<Key, GroupYield>& groups, Label label) {
+  std::vector<GroupYield> list;
+  for (auto& [key, g] : groups) {
+    g.key = label(key);
+    g.firstPass.units = g.final.units = g.units;
+    list.push_back(std::move(g));
+  }
+  return list;
 }
 
 }  // namespace
@@ -64,25 +77,31 @@ void CYieldTally::AddRun(const RunSample& run) {
 }
 
 void CYieldTally::AddMeasurement(const MeasurementSample& m) {
-  if (m.outcome == MeasurementOutcome::NotMeasured) return;
+  AddMeasurements(m, 1, m.value ? std::span<const double>(&*m.value, 1) : std::span<const double>());
+}
+
+void CYieldTally::AddMeasurements(const MeasurementSample& m, std::int64_t measured, std::span<const double> values) {
+  if (m.outcome == MeasurementOutcome::NotMeasured || measured <= 0) return;
   std::string key = m.step;
   key += '\0';
   key += m.name;
   const auto [at, added] = measurementIndex_.try_emplace(std::move(key), measurements_.size());
   if (added) measurements_.push_back({m.step, m.name, 0, 0, {}});
   MeasurementEntry& entry = measurements_[at->second];
-  ++entry.measured;
-  entry.failures += m.outcome == MeasurementOutcome::Fail;
-  // A value that is not a finite number has no place on a scale.
-  if (!m.value || !std::isfinite(*m.value)) return;
+  entry.measured += measured;
+  if (m.outcome == MeasurementOutcome::Fail) entry.failures += measured;
   auto group = std::find_if(entry.groups.begin(), entry.groups.end(), [&](const ValueGroup& g) {
     return g.unit == m.unit && g.low == m.low && g.high == m.high;
   });
-  if (group == entry.groups.end()) group = entry.groups.insert(entry.groups.end(), {m.unit, m.low, m.high, {}, 0, 0});
-  group->values.push_back(*m.value);
-  if (m.outcome == MeasurementOutcome::Pass) {
-    ++group->passes;
-    group->marginalPasses += IsMarginal(*m.value, m.low, m.high);
+  for (double v : values) {
+    // A value that is not a finite number has no place on a scale.
+    if (!std::isfinite(v)) continue;
+    if (group == entry.groups.end()) group = entry.groups.insert(entry.groups.end(), {m.unit, m.low, m.high, {}, 0, 0});
+    group->values.push_back(v);
+    if (m.outcome == MeasurementOutcome::Pass) {
+      ++group->passes;
+      group->marginalPasses += IsMarginal(v, m.low, m.high);
+    }
   }
 }
 
@@ -104,27 +123,27 @@ YieldReport CYieldTally::Finish() {
   std::sort(byName.begin(), byName.end(),
             [&](std::uint32_t a, std::uint32_t b) { return stationNames_[a] < stationNames_[b]; });
   for (std::uint32_t rank = 0; rank < byName.size(); ++rank) rankOf[byName[rank]] = rank;
-  report.stations = YieldsBy(
-      runs_, [&](const RunEntry& r) { return rankOf[r.station]; },
-      [&](std::uint32_t rank) { return stationNames_[byName[rank]]; });
-  report.days = YieldsBy(
-      runs_, [](const RunEntry& r) { return DayNumberOf(r.start); }, DayText);
-  const auto whole = YieldsBy(
-      runs_, [](const RunEntry&) { return 0; }, [](int) { return std::string(); });
-  if (!whole.empty()) report.overall = whole.front();
 
-  // runs_ is in unit order now: the units tested more than once, with their attempts.
+  std::sort(runs_.begin(), runs_.end(), [](const RunEntry& a, const RunEntry& b) { return UnitOrder(a) < UnitOrder(b); });
+  std::map<int, GroupYield> whole;
+  std::map<std::uint32_t, GroupYield> stations;
+  std::map<std::int64_t, GroupYield> days;
   for (std::size_t i = 0; i < runs_.size();) {
     const std::size_t first = i;
     while (i < runs_.size() && SameUnit(runs_[i], runs_[first])) ++i;
-    if (i - first < 2 || !runs_[first].named) continue;
-    RetestedUnit unit{runs_[first].unit, {}};
-    for (std::size_t k = first; k < i; ++k) {
-      const RunEntry& r = runs_[k];
+    const std::span<const RunEntry> attempts(runs_.data() + first, i - first);
+    CountUnit(attempts, [](const RunEntry&) { return 0; }, whole);
+    CountUnit(attempts, [&](const RunEntry& r) { return rankOf[r.station]; }, stations);
+    CountUnit(attempts, [](const RunEntry& r) { return DayNumberOf(r.start); }, days);
+    if (attempts.size() < 2 || !attempts.front().named) continue;
+    RetestedUnit unit{attempts.front().unit, {}};
+    for (const RunEntry& r : attempts)
       unit.attempts.push_back({r.attempt, stationNames_[r.station], r.start, r.outcome, r.runId});
-    }
     report.retested.push_back(std::move(unit));
   }
+  if (!whole.empty()) report.overall = Listed(whole, [](int) { return std::string(); }).front();
+  report.stations = Listed(stations, [&](std::uint32_t rank) { return stationNames_[byName[rank]]; });
+  report.days = Listed(days, DayText);
   std::sort(report.retested.begin(), report.retested.end(), [](const RetestedUnit& a, const RetestedUnit& b) {
     return a.attempts.size() != b.attempts.size() ? a.attempts.size() > b.attempts.size() : a.unit < b.unit;
   });

@@ -4,6 +4,7 @@
 // fits: about 70 bytes a run and 8 bytes a numeric value.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -21,6 +22,9 @@ class CYieldTally {
   /// A measurement of a run of the scope, for a source that sends measurements apart from
   /// their runs; only its own fields count, never which run it belongs to.
   void AddMeasurement(const MeasurementSample& measurement);
+  /// `measured` measurements alike in every field but their values, at once: `values` are
+  /// those of them that are numbers (the sample's own value is not looked at).
+  void AddMeasurements(const MeasurementSample& alike, std::int64_t measured, std::span<const double> values);
 
   /// The report of every run and measurement added. The tally is spent afterwards.
   YieldReport Finish();
