@@ -33,7 +33,8 @@ struct RunSample {
   std::string runId;                // a UUID, lower case
   std::optional<std::string> unit;  // nullopt: the run named no unit
   int attempt = 1;
-  std::string station, plan;
+  std::string station;
+  std::string plan;  // only for ReportScope::Admits; a source that applies the scope itself may leave it
   UtcMicros start = 0;
   RunOutcome outcome = RunOutcome::Error;
   std::vector<MeasurementSample> measurements;

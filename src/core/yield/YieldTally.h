@@ -1,7 +1,7 @@
 #pragma once
 // The one computation of a yield report: runs go in one at a time, from whichever source,
 // and the report comes out. Only what the report needs is kept of each run, so a long history
-// fits: about 70 bytes a run and 8 bytes a numeric value.
+// fits: about 140 bytes a run and 8 bytes a numeric value.
 
 #include <cstdint>
 #include <span>
