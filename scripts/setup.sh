@@ -38,6 +38,8 @@ tests=(
   locales
   # the throwaway database server the line database's tests start
   postgresql-15
+  # the headless browser that opens the yield report's page
+  chromium
 )
 # The package: manual pages, dependencies from the binaries, the archive and its checks.
 package=(help2man debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream)
