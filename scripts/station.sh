@@ -74,8 +74,9 @@ while IFS= read -r line || [ -n "$line" ]; do
   line=${line%%#*}
   read -r name port rest <<<"$line"
   [ -n "${name:-}" ] || continue
-  [ -n "${port:-}" ] && [ -z "${rest:-}" ] ||
+  if [ -z "${port:-}" ] || [ -n "${rest:-}" ]; then
     die "$fixtures_file:$line_number: a fixture's name and its port, nothing else"
+  fi
   for known in "${names[@]}"; do [ "$known" != "$name" ] || die "$fixtures_file:$line_number: fixture $name twice"; done
   for known in "${ports[@]}"; do [ "$known" != "$port" ] || die "$fixtures_file:$line_number: port $port twice"; done
   names+=("$name")
@@ -106,6 +107,7 @@ for ((i = 0; i < ${#names[@]}; i++)); do
 done
 # Stopped: each run is told to stop, records itself as aborted, and the table still shows it.
 interrupted=false
+# shellcheck disable=SC2317  # run by the trap
 stop_runs() {
   interrupted=true
   kill -TERM "${pids[@]}" 2>/dev/null
