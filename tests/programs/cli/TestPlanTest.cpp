@@ -251,7 +251,7 @@ TEST(TestPlan, TheDocumentedExamplePlansAreValid) {
     EXPECT_TRUE(ParseTestPlan(text.str(), false, error)) << entry.path() << ": " << error;
     ++plans;
   }
-  EXPECT_EQ(plans, 3) << "one example per page family";
+  EXPECT_EQ(plans, 4) << "one example per page family and a swing";
 }
 
 }  // namespace
