@@ -394,7 +394,7 @@ std::optional<TestPlan> ParseTestPlan(std::string_view text, bool textByDefault,
   };
   try {
     document = json::parse(text, noDuplicates);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number too large for a double
     error = std::string("not JSON: ") + e.what();
     return std::nullopt;
   }

@@ -150,6 +150,7 @@ TEST(TestPlan, RefusesABadPlanNamingStepAndField) {
   const Case cases[] = {
       {"{\"name\": \"p\", ", "not JSON"},
       {"[1, 2]", "not a plan"},
+      {R"({"name": "p", "model": "VNX520", "maxAttempts": 22e1666666662})", "not JSON"},
       {R"({"name": "p", "steps": []})", R"(plan, field "model": missing)"},
       {Plan("TRX999", ""), R"(plan, field "model": one of)"},
       {R"({"name": "p", "model": "VNX520", "steps": {}})", R"(plan, field "steps": a list)"},
