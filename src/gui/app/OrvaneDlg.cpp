@@ -70,7 +70,7 @@ const HelpMark kHelpMarkTexts[8] = {
      "Ctrl+O：打开或关闭串口。F1：本帮助。"},
     {kModelHelp, IDS_TIP_MODEL, nullptr, nullptr, "F1: this help.", "F1：本帮助。"},
     {kDeviceSettingsHelp, IDS_TIP_DEVICE_SETTINGS, nullptr, nullptr,
-     "Enter in a box: its Set button. F1: this help.", "在输入框中按回车：点击其Set按钮。F1：本帮助。"},
+     "Enter in a box presses its Set button. F1: this help.", "在输入框中按回车即点击其Set按钮。F1：本帮助。"},
     {kRecordingHelp, IDS_TIP_RECORDING, nullptr, nullptr,
      "Ctrl+R: start or stop recording. F1: this help.", "Ctrl+R：开始或停止记录。F1：本帮助。"},
     {kPagesHelp, IDS_TIP_PAGES, nullptr, nullptr,

@@ -46,9 +46,10 @@ void CWindowKeys::ChainTabStops() {
     for (int id : panel.controls) stops.push_back(p_.host.Control(id));
   stops.push_back(p_.selector);
   // Each page keeps its own order (its template's, row by row); hidden ones are passed over.
+  // A radio takes Tab only while it is the checked one of its group, so every radio is placed.
   for (QWidget* page : p_.pages)
     for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-      if (control->focusPolicy() & Qt::TabFocus) stops.push_back(control);
+      if (control->focusPolicy() != Qt::NoFocus) stops.push_back(control);
   stops.insert(stops.end(), p_.toolbarButtons.begin(), p_.toolbarButtons.end());
   stops.push_back(p_.host.Control(kTrafficBox));
   for (std::size_t i = 1; i < stops.size(); ++i) QWidget::setTabOrder(stops[i - 1], stops[i]);
