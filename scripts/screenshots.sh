@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes every screenshot the README links, from the real window under Xvfb with a simulated
 # module connected: the main window in both languages at scale factors 1 and 2, the settings
-# and calibration page of each page family in both languages, and the 3D view.
+# and calibration page of each page family in both languages, an open list and the focus
+# marks in both languages, and the 3D view.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -21,6 +22,8 @@ for lang in en zh; do
   for page in standard sampling vnx660; do
     shoot 1 --language "$lang" --page "$page" "docs/screenshot-page-$page-$lang.png"
   done
+  shoot 1 --language "$lang" --open-list "docs/screenshot-open-list-$lang.png"
+  shoot 1 --language "$lang" --focus "docs/screenshot-focus-$lang.png"
 done
 shoot 2 --language en --view3d docs/screenshot-3d.png
 echo "Screenshots written to docs/"

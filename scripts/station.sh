@@ -22,6 +22,7 @@ Options:
                     name (ls /dev/serial/by-id/); # begins a comment
   --records DIR     the records folder (default: records): DIR/<unit>/attempt-N.json
   --db-config FILE  store each run in the line's database (as orvane-cli test --db-config)
+  --timeout SECONDS how long each run waits for an answer (as orvane-cli --timeout; default 3)
   -h, --help        this help
   --version         the version
 
@@ -42,7 +43,7 @@ die() {
 
 fixtures_file=${XDG_CONFIG_HOME:-$HOME/.config}/orvane/station.conf
 records=records
-cli_options=()
+cli_options=() timeout_options=()
 while (($#)); do
   case $1 in
     -h | --help) usage; exit 0 ;;
@@ -50,6 +51,7 @@ while (($#)); do
     --fixtures) (($# >= 2)) || die "--fixtures needs a file"; fixtures_file=$2; shift 2 ;;
     --records) (($# >= 2)) || die "--records needs a folder"; records=$2; shift 2 ;;
     --db-config) (($# >= 2)) || die "--db-config needs a file"; cli_options+=(--db-config "$2"); shift 2 ;;
+    --timeout) (($# >= 2)) || die "--timeout needs seconds"; timeout_options=(--timeout "$2"); shift 2 ;;
     --) shift; break ;;
     -*) die "unknown option $1 (see --help)" ;;
     *) break ;;
@@ -101,7 +103,7 @@ trap 'rm -rf "$batch"' EXIT
 # Every fixture at once; each run's result (JSON) and errors kept apart, for this batch only.
 pids=()
 for ((i = 0; i < ${#names[@]}; i++)); do
-  "$cli" --port="${ports[i]}" --json test "$plan" --unit-id "${units[i]}" --records "$records" \
+  "$cli" --port="${ports[i]}" "${timeout_options[@]}" --json test "$plan" --unit-id "${units[i]}" --records "$records" \
     --no-prompt "${cli_options[@]}" >"$batch/$i.out" 2>"$batch/$i.err" </dev/null &
   pids+=($!)
 done

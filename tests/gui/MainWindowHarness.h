@@ -103,6 +103,8 @@ class MainWindowHarness {
 
  public:
   sim::CSimModule& Module() { return *module_; }
+  /// The simulated module's adapter pulled out: its side of the line hangs up.
+  void Unplug() { runner_->HangUp(); }
 };
 
 }  // namespace orvane::test

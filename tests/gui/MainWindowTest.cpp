@@ -1,5 +1,7 @@
 // The real main window, offscreen, driven as a user drives it, against a simulated module.
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QtTest>
@@ -207,7 +209,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(opened, std::vector<std::string>{"https://www.orvane.example/index.html"});
   }
 
-  // Each help mark describes the panel it sits on, in the window's language.
+  // Each help mark describes the panel it sits on, in the window's language, and names the
+  // keys of that panel; F1 brings any of them up.
   void eachHelpMarkDescribesItsPanel() {
     const struct {
       Language language;
@@ -218,11 +221,73 @@ class MainWindowTest : public QObject {
         {Language::English, 1069, "compass dial"}, {Language::English, 1070, "3D view"},
         {Language::English, 1072, "Serial data"},  {Language::Chinese, 1071, "数据绘制"},
         {Language::Chinese, 1069, "罗盘"},          {Language::Chinese, 1070, "3D显示"},
+        {Language::English, 1065, "Ctrl+O: open or close the port"},
+        {Language::English, 1068, "Ctrl+R: start or stop recording"},
+        {Language::English, 1069, "Ctrl+P: save a picture of the chart"},
+        {Language::Chinese, 1065, "Ctrl+O：打开或关闭串口"},
+        {Language::Chinese, 1068, "Ctrl+R：开始或停止记录"},
+        {Language::Chinese, 1069, "Ctrl+P：保存曲线图截图"},
     };
     for (const auto& c : cases) {
       MainWindowHarness h(c.language);
       const QString tip = h.Control(c.mark)->toolTip();
       QVERIFY2(tip.contains(QString::fromUtf8(c.says)), qPrintable(QStringLiteral("%1: %2").arg(c.mark).arg(tip)));
+      for (const HelpMark& mark : kHelpMarkTexts)
+        QVERIFY2(h.Control(mark.id)->toolTip().contains(QStringLiteral("F1")), qPrintable(QString::number(mark.id)));
+    }
+  }
+
+  // The real folder dialog opens where the recordings go; a folder not made yet (it is made
+  // at the first recording) opens at the nearest folder above it.
+  void browseOpensAtTheRecordingFolder() {
+    MainWindowHarness h(Language::English);
+    const std::filesystem::path runs = h.root.Path() / "runs";
+    std::filesystem::create_directories(runs);
+    const struct {
+      std::filesystem::path folder, opensAt;
+    } cases[] = {{runs, runs}, {runs / "not yet" / "made", runs}};
+    for (const auto& c : cases) {
+      h.state.dataFolder = c.folder.string();
+      QString openedAt;
+      QTimer poll;
+      connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (auto* dialog = qobject_cast<QFileDialog*>(w); dialog && dialog->isVisible()) {
+            openedAt = dialog->directory().absolutePath();
+            dialog->reject();
+          }
+      });
+      poll.start(20);
+      h.Click(kBrowse);
+      poll.stop();
+      QCOMPARE(openedAt, QString::fromStdString(c.opensAt.string()));
+      QCOMPARE(h.state.dataFolder, c.folder.string());  // cancelled: the folder stays
+    }
+  }
+
+  // The engine's box for a pulled adapter keeps its text and adds, in the window's language,
+  // what brings the module back; the button offers Open again.
+  void aPulledAdapterIsToldInPlainWordsWhatToDo() {
+    const struct {
+      Language language;
+      const char* advice;
+    } cases[] = {{Language::English, "plug it in again, then press Open."},
+                 {Language::Chinese, "请重新插好，然后点击“打开”。"}};
+    for (const auto& c : cases) {
+      MainWindowHarness h(c.language);
+      h.OpenSimPort();
+      QTRY_VERIFY_WITH_TIMEOUT(h.state.pollingActive.load(), 5000);
+      h.Unplug();
+      QTRY_VERIFY_WITH_TIMEOUT(h.prompts.size() == 1, 5000);
+      QVERIFY(!h.state.portOpen);
+      QCOMPARE(h.captions[0], std::string("Application Error"));
+      const QString text = QString::fromStdString(h.prompts[0]);
+      QVERIFY2(text.startsWith(QStringLiteral("WARNING:  ")) &&
+                   text.contains(QStringLiteral(" Failed with the following error: \n")) &&
+                   text.contains(QStringLiteral("\nPort: 3\n\n")),
+               qPrintable(text));
+      QVERIFY2(text.endsWith(QString::fromUtf8(c.advice)), qPrintable(text));
+      QCOMPARE(h.Host().Text(kOpenClose), h.strings->Load(IDS_OPEN));
     }
   }
 

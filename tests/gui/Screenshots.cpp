@@ -2,12 +2,22 @@
 // connected and polled for a few seconds, grabbed into a PNG. Run under a display
 // (scripts/screenshots.sh runs it under Xvfb; QT_SCALE_FACTOR gives the screen's scale).
 //
-//   orvane_screenshots --language en|zh [--page chart|standard|sampling|vnx660] [--view3d] OUT.png
+//   orvane_screenshots --language en|zh [--page chart|standard|sampling|vnx660]
+//                      [--view3d | --open-list | --focus] OUT.png
 //
 // --view3d grabs the 3D view alone, turned by the module, instead of the whole window.
+// --open-list opens the model list with the mouse over an entry and takes that part of the
+// screen (the open list is a window of its own) with ImageMagick's import.
+// --focus puts the keyboard focus on one control of each kind in turn, as Tab does, and
+// sets the pieces of the window around each side by side.
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
 #include <QTimer>
 
 #include <iostream>
@@ -16,6 +26,76 @@
 #include "gui/app/QtTranslations.h"
 #include "gui/app/Skin.h"
 #include "gui/base/DialogUnits.h"
+#include "gui/pages/ShowTool.h"
+
+namespace {
+
+using namespace orvane;
+
+// The model list open, the mouse over its fourth entry: the part of the screen around it.
+bool ShootOpenList(test::MainWindowHarness& h, const QString& out) {
+  auto* list = qobject_cast<QComboBox*>(h.Control(mainwnd::kModelList));
+  list->showPopup();
+  QAbstractItemView* view = list->view();
+  QTest::qWait(300);
+  QTest::mouseMove(view->viewport(), view->visualRect(view->model()->index(3, 0)).center());
+  QTest::qWait(300);
+  const QRect popup(view->window()->mapToGlobal(QPoint(0, 0)), view->window()->size());
+  const QRect area = (popup | QRect(list->mapToGlobal(QPoint(0, 0)), list->size()))
+                         .adjusted(-170, -45, 170, 12)
+                         .intersected(h.dialog->screen()->geometry());
+  const qreal ratio = h.dialog->devicePixelRatioF();
+  const QString crop = QStringLiteral("%1x%2+%3+%4")
+                           .arg(qRound(area.width() * ratio))
+                           .arg(qRound(area.height() * ratio))
+                           .arg(qRound(area.x() * ratio))
+                           .arg(qRound(area.y() * ratio));
+  return QProcess::execute(QStringLiteral("import"),
+                           {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"), crop,
+                            QStringLiteral("+repage"), out}) == 0;
+}
+
+// One control of each kind with the focus, each with the window around it.
+bool ShootFocusMarks(test::MainWindowHarness& h, const QString& out) {
+  using namespace mainwnd;
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // a keyboard user
+  // Tab stops at the checked language radio.
+  const int radio = h.state.languageIndex == Language::Chinese ? kLanguageChinese : kLanguageEnglish;
+  const QList<QWidget*> stops = {h.Control(kModelList), h.Control(kNewAddressBox),
+                                 h.Control(kOpenClose), h.Control(radio),
+                                 h.dialog->Toolbar()->Buttons().at(3), h.Control(kTrafficBox)};
+  QList<QPixmap> pieces;
+  constexpr int kMarginPx = 14, kMostHeightPx = 64;
+  for (QWidget* stop : stops) {
+    stop->setFocus(Qt::TabFocusReason);
+    QTest::qWait(200);
+    // Around the control; of a tall one (the traffic box) its top.
+    QRect around = QRect(stop->mapTo(h.dialog.get(), QPoint(0, 0)), stop->size())
+                       .adjusted(-3 * kMarginPx, -kMarginPx, 3 * kMarginPx, kMarginPx);
+    around.setHeight(std::min(around.height(), kMostHeightPx));
+    pieces << h.dialog->grab(around.intersected(h.dialog->rect()));
+  }
+  constexpr int kGap = 10;
+  const qreal ratio = pieces.front().devicePixelRatio();
+  int width = kGap, height = 0;
+  for (const QPixmap& p : pieces) {
+    width += qRound(p.width() / ratio) + kGap;
+    height = std::max(height, qRound(p.height() / ratio));
+  }
+  QPixmap sheet(QSize(width, height + 2 * kGap) * ratio);
+  sheet.setDevicePixelRatio(ratio);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  int x = kGap;
+  for (const QPixmap& p : pieces) {
+    painter.drawPixmap(x, kGap, p);
+    x += qRound(p.width() / ratio) + kGap;
+  }
+  painter.end();
+  return sheet.save(out);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace orvane;
@@ -23,7 +103,7 @@ int main(int argc, char** argv) {
   InstallFontSubstitutions();
   Language language = Language::English;
   QString page = QStringLiteral("chart");
-  bool view3d = false;
+  bool view3d = false, openList = false, focus = false;
   QString out;
   for (int i = 1; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -34,6 +114,10 @@ int main(int argc, char** argv) {
       page = QString::fromLocal8Bit(argv[++i]);
     else if (arg == QStringLiteral("--view3d"))
       view3d = true;
+    else if (arg == QStringLiteral("--open-list"))
+      openList = true;
+    else if (arg == QStringLiteral("--focus"))
+      focus = true;
     else
       out = QFileInfo(arg).absoluteFilePath();  // the harness changes the working folder
   }
@@ -44,7 +128,7 @@ int main(int argc, char** argv) {
                                                          : 0;
   if (out.isEmpty()) {
     std::cerr << "usage: orvane_screenshots --language en|zh [--page chart|standard|sampling|vnx660] "
-                 "[--view3d] OUT.png\n";
+                 "[--view3d | --open-list | --focus] OUT.png\n";
     return 2;
   }
   InstallQtTranslations(app, language);
@@ -64,7 +148,8 @@ int main(int argc, char** argv) {
   QApplication::setActiveWindow(h.dialog.get());  // the 3D view turns while the window is active
   QTimer::singleShot(4000, [&] {
     QWidget* shown = view3d ? h.dialog->View3D() : static_cast<QWidget*>(h.dialog.get());
-    if (!shown->grab().save(out)) std::cerr << "cannot write " << out.toStdString() << "\n";
+    const bool written = openList ? ShootOpenList(h, out) : focus ? ShootFocusMarks(h, out) : shown->grab().save(out);
+    if (!written) std::cerr << "cannot write " << out.toStdString() << "\n";
     app.quit();
   });
   app.exec();

@@ -63,8 +63,10 @@ class CControlHost {
   virtual void Prompt(std::string_view text, std::string_view caption, PromptIcon icon) = 0;
   /// A modal question with Yes and No, No the default; true when the user chose Yes.
   [[nodiscard]] virtual bool Ask(std::string_view text, std::string_view caption) = 0;
-  /// Folder-selection dialog; nullopt when cancelled. Main window only.
-  virtual std::optional<std::string> ChooseFolder(std::string_view title) = 0;
+  /// Folder-selection dialog opening at `startFolder` (or the nearest folder above it that
+  /// exists); nullopt when cancelled. Main window only.
+  virtual std::optional<std::string> ChooseFolder(std::string_view title,
+                                                  std::string_view startFolder) = 0;
   /// Opens a web address in the user's browser. Main window only.
   virtual void OpenUrl(std::string_view url) = 0;
 

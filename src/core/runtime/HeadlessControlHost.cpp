@@ -89,8 +89,10 @@ bool CHeadlessControlHost::Ask(std::string_view text, std::string_view) {
   return askAnswer_;
 }
 
-std::optional<std::string> CHeadlessControlHost::ChooseFolder(std::string_view) {
+std::optional<std::string> CHeadlessControlHost::ChooseFolder(std::string_view,
+                                                              std::string_view startFolder) {
   ExpectUiThread(*this);
+  folderStart_ = startFolder;
   return folderAnswer_;
 }
 

@@ -50,7 +50,7 @@ class CHeadlessControlHost final : public CLoopControlHost {
   int Pos(int id) const override;
   void Prompt(std::string_view text, std::string_view caption, PromptIcon icon) override;
   bool Ask(std::string_view text, std::string_view caption) override;
-  std::optional<std::string> ChooseFolder(std::string_view title) override;
+  std::optional<std::string> ChooseFolder(std::string_view title, std::string_view startFolder) override;
   void OpenUrl(std::string_view url) override;
 
   // For tests and the command-line tool.
@@ -68,6 +68,8 @@ class CHeadlessControlHost final : public CLoopControlHost {
   const std::vector<std::string>& Questions() const { return questions_; }
   /// What the next ChooseFolder answers (nullopt: the user cancels).
   void SetFolderAnswer(std::optional<std::string> folder) { folderAnswer_ = std::move(folder); }
+  /// The folder the last ChooseFolder was to open at.
+  const std::string& FolderStart() const { return folderStart_; }
   const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
 
  private:
@@ -77,6 +79,7 @@ class CHeadlessControlHost final : public CLoopControlHost {
   std::vector<PromptRecord> prompts_;
   std::function<void(const PromptRecord&)> promptHandler_;
   std::optional<std::string> folderAnswer_;
+  std::string folderStart_;
   bool askAnswer_ = false;
   std::vector<std::string> questions_;
   std::vector<std::string> openedUrls_;

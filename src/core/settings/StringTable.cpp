@@ -63,6 +63,8 @@ constexpr Entry kEntries[] = {
     {158, "停止", "Stop"},
     {159, "模式, 陀螺已超量程", " mode , gyro is out of range."},
     {160, "模式, 陀螺未超量程", " mode , gyro is not out of range."},
+    {161, "USB转串口适配器已拔出，或串口出错：请重新插好，然后点击“打开”。",
+     "The adapter was pulled out or the port failed: plug it in again, then press Open."},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
-// The program's texts 107–160 in Chinese and English, loaded in the language chosen at start.
+// The program's texts 107–160 in Chinese and English, loaded in the language chosen at start,
+// and our own texts from 161 on.
 
 #include <optional>
 #include <string>
@@ -48,6 +49,8 @@ enum StringId : int {
   IDS_STOP = 158,
   IDS_GYRO_OUT_OF_RANGE = 159,
   IDS_GYRO_IN_RANGE = 160,
+  // Our own: what to do once the engine has dropped a port that failed.
+  IDS_LINK_LOST_ADVICE = 161,
 };
 
 enum class Language : int { Chinese = 0, English = 1 };

@@ -38,7 +38,7 @@ void CRecordControls::ShowNewFileName() {
 }
 
 void CRecordControls::OnBrowse() {
-  if (auto folder = host_.ChooseFolder(kBrowseTitle); folder && !folder->empty()) {
+  if (auto folder = host_.ChooseFolder(kBrowseTitle, state_.dataFolder); folder && !folder->empty()) {
     state_.dataFolder = NormalizeFolder(*folder);
     if (savePath_) savePath_(state_.dataFolder);
   }

@@ -26,6 +26,7 @@
 #include "core/window/PortListControls.h"
 #include "gui/app/BmpButton.h"
 #include "gui/app/Skin.h"
+#include "gui/app/WindowKeys.h"
 #include "gui/base/ElidingComboBox.h"
 #include "gui/base/PathBox.h"
 #include "gui/pages/ChartShow.h"
@@ -47,6 +48,11 @@ constexpr int kTooltipWidthPx = 159;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+std::string WithReconnectAdvice(std::string text, const CStringTable& strings) {
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  return text + '\n' + strings.Load(IDS_LINK_LOST_ADVICE);
+}
+
 // The window's frame and title bar, which the screen's room must hold besides the client area.
 constexpr QSize kFrameAllowance(8, 32);
 
@@ -57,20 +63,27 @@ QSize OpeningSize(QSize templateSize, QSize room) {
 }
 
 // Each help mark describes the panel it sits on: the string table's text where it has one
-// for that panel, our own where it has none (the attitude panel, the 3D view).
+// for that panel, our own where it has none (the attitude panel, the 3D view). Below it, the
+// keys that panel answers to (CWindowKeys).
 const HelpMark kHelpMarkTexts[8] = {
-    {kPortHelp, IDS_TIP_PORT, nullptr, nullptr},
-    {kModelHelp, IDS_TIP_MODEL, nullptr, nullptr},
-    {kDeviceSettingsHelp, IDS_TIP_DEVICE_SETTINGS, nullptr, nullptr},
-    {kRecordingHelp, IDS_TIP_RECORDING, nullptr, nullptr},
-    {kPagesHelp, IDS_TIP_PAGES, nullptr, nullptr},
+    {kPortHelp, IDS_TIP_PORT, nullptr, nullptr, "Ctrl+O: open or close the port. F1: this help.",
+     "Ctrl+O：打开或关闭串口。F1：本帮助。"},
+    {kModelHelp, IDS_TIP_MODEL, nullptr, nullptr, "F1: this help.", "F1：本帮助。"},
+    {kDeviceSettingsHelp, IDS_TIP_DEVICE_SETTINGS, nullptr, nullptr,
+     "Enter in a box presses its Set button. F1: this help.", "在输入框中按回车即点击其Set按钮。F1：本帮助。"},
+    {kRecordingHelp, IDS_TIP_RECORDING, nullptr, nullptr,
+     "Ctrl+R: start or stop recording. F1: this help.", "Ctrl+R：开始或停止记录。F1：本帮助。"},
+    {kPagesHelp, IDS_TIP_PAGES, nullptr, nullptr,
+     "Left and right arrow on the tabs: switch pages. F1: this help.",
+     "在标签上按左右方向键：切换页面。F1：本帮助。"},
     {kAttitudeHelp, 0,
      "Attitude: the compass dial shows the heading; the toolbar above it saves a picture of the "
      "chart and shows or hides its curves and axes.",
-     "姿态显示：罗盘显示方位角；上方的工具栏可截取曲线图，并显示或隐藏曲线和坐标轴。"},
+     "姿态显示：罗盘显示方位角；上方的工具栏可截取曲线图，并显示或隐藏曲线和坐标轴。",
+     "Ctrl+P: save a picture of the chart. F1: this help.", "Ctrl+P：保存曲线图截图。F1：本帮助。"},
     {kView3DHelp, 0, "3D view: the module's model, turned by the latest roll, pitch and yaw.",
-     "3D显示：模块的模型随最新的横滚、俯仰和方位角转动。"},
-    {kTrafficHelp, IDS_TIP_TRAFFIC, nullptr, nullptr},
+     "3D显示：模块的模型随最新的横滚、俯仰和方位角转动。", "F1: this help.", "F1：本帮助。"},
+    {kTrafficHelp, IDS_TIP_TRAFFIC, nullptr, nullptr, "F1: this help.", "F1：本帮助。"},
 };
 
 COrvaneDlg::COrvaneDlg(Services services, QWidget* parent)
@@ -85,8 +98,11 @@ COrvaneDlg::COrvaneDlg(Services services, QWidget* parent)
   setSizeGripEnabled(false);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  s_.port.SetPromptHandler([this](const std::string& text, const std::string& caption,
-                                  PromptIcon icon) { host_.Prompt(text, caption, icon); });
+  s_.port.SetPromptHandler([this](const std::string& text, const std::string& caption, PromptIcon icon) {
+    // The engine tells of a dropped port after the window has closed it: such a box also
+    // says, in the window's language, what brings the module back.
+    host_.Prompt(s_.state.portOpen ? text : WithReconnectAdvice(text, s_.strings), caption, icon);
+  });
   core_ = std::make_unique<CMainWindowCore>(
       MainWindowContext{s_.state, s_.ui, host_, s_.strings, link_, &s_.settings, *this}, s_.clock);
   Build();
@@ -205,10 +221,12 @@ void COrvaneDlg::SetupTooltips() {
     const QString text = (mark.stringId != 0 ? Q(s_.strings.Load(mark.stringId))
                                              : QString::fromUtf8(chinese ? mark.chinese : mark.english))
                              .toHtmlEscaped();
+    const QString keys = QString::fromUtf8(chinese ? mark.keysChinese : mark.keysEnglish).toHtmlEscaped();
     // Rich text wraps at the given width, as a tooltip limited to 159 pixels does.
-    host_.Control(mark.id)->setToolTip(QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr></table>")
-                                           .arg(kTooltipWidthPx)
-                                           .arg(text));
+    host_.Control(mark.id)->setToolTip(
+        QStringLiteral("<table width=\"%1\"><tr><td>%2</td></tr><tr><td><i>%3</i></td></tr></table>")
+            .arg(kTooltipWidthPx)
+            .arg(text, keys));
   }
 }
 
@@ -221,6 +239,10 @@ void COrvaneDlg::Initialise() {
   ApplySkins();
   SetupTooltips();
   ConnectControls();
+  // Owned by the window, as its shortcuts are.
+  new CWindowKeys({this, host_, selector_, {chartPage_, standardPage_, samplingPage_, vnx660Page_},
+                   toolbar_, toolbar_->Buttons(), dial_, view3D_,
+                   [this] { chartPage_->OnCommand(ID_SAVE_PICTURE); }});
   s_.port.Ports().SetRoots(PortRoots{s_.paths.PortLinkFolder()});
   core_->Recorder().SetFolderCreation(s_.paths.CreatesFolders());
   core_->Initialise(s_.port.Ports());

@@ -34,12 +34,15 @@ class CShowTool;
 /// the `room` the screen has for a client area.
 QSize OpeningSize(QSize templateSize, QSize room);
 
-/// A help mark and what it says: a string of the table, or (id 0) our own text.
+/// A help mark and what it says: a string of the table, or (id 0) our own text; then the
+/// keys of its panel.
 struct HelpMark {
   int id;
   int stringId;
   const char* english;
   const char* chinese;
+  const char* keysEnglish;
+  const char* keysChinese;
 };
 extern const HelpMark kHelpMarkTexts[8];
 

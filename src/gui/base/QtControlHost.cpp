@@ -1,8 +1,11 @@
 #include "gui/base/QtControlHost.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,7 +15,6 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include "core/runtime/UiThreadCheck.h"
@@ -37,6 +39,19 @@ QString Q(std::string_view text) {
 }
 
 std::string S(const QString& text) { return text.toUtf8().toStdString(); }
+
+// The folder itself, or the nearest one above it that exists (a recording folder is made
+// only at the first recording); the home folder when there is none.
+QString ExistingFolderAtOrAbove(const QString& path) {
+  if (path.isEmpty()) return QDir::homePath();
+  QFileInfo folder(QDir::cleanPath(QDir(path).absolutePath()));
+  while (!folder.isDir()) {
+    const QFileInfo parent(folder.absolutePath());
+    if (parent.absoluteFilePath() == folder.absoluteFilePath()) return QDir::homePath();
+    folder = parent;
+  }
+  return folder.absoluteFilePath();
+}
 
 }  // namespace
 
@@ -173,10 +188,12 @@ void CQtControlHost::Check(int id, bool checked) {
   auto* button = qobject_cast<QAbstractButton*>(Control(id));
   if (!button) return;
   // An exclusive radio cannot be unchecked directly; Windows lets the program do it.
-  const bool exclusive = button->autoExclusive();
-  if (!checked) button->setAutoExclusive(false);
+  QButtonGroup* group = button->group();
+  const bool exclusive = group ? group->exclusive() : button->autoExclusive();
+  const auto setExclusive = [&](bool on) { group ? group->setExclusive(on) : button->setAutoExclusive(on); };
+  if (!checked) setExclusive(false);
   button->setChecked(checked);
-  button->setAutoExclusive(exclusive);
+  setExclusive(exclusive);
 }
 
 bool CQtControlHost::IsChecked(int id) const {
@@ -227,10 +244,11 @@ bool CQtControlHost::Ask(std::string_view text, std::string_view caption) {
   return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<std::string> CQtControlHost::ChooseFolder(std::string_view title) {
+std::optional<std::string> CQtControlHost::ChooseFolder(std::string_view title,
+                                                       std::string_view startFolder) {
   ExpectUiThread(*this);
   if (FolderChooser()) return FolderChooser()(title);
-  const QString start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  const QString start = ExistingFolderAtOrAbove(Q(startFolder));
   const QString folder =
       QFileDialog::getExistingDirectory(window_, Q(title), start, QFileDialog::ShowDirsOnly);
   if (folder.isEmpty()) return std::nullopt;

@@ -46,7 +46,7 @@ class CQtControlHost final : public CLoopControlHost {
   int Pos(int id) const override;
   void Prompt(std::string_view text, std::string_view caption, PromptIcon icon) override;
   bool Ask(std::string_view text, std::string_view caption) override;
-  std::optional<std::string> ChooseFolder(std::string_view title) override;
+  std::optional<std::string> ChooseFolder(std::string_view title, std::string_view startFolder) override;
   void OpenUrl(std::string_view url) override;
 
   /// Replaces the message box of this window (tests record prompts instead of blocking).

@@ -94,7 +94,8 @@ bool CShowTool::CreateToolbar() {
       ShowStates();
     });
     QWidget* button = bar_->widgetForAction(action);
-    button->setFocusPolicy(Qt::NoFocus);  // a toolbar click leaves the focus where it was
+    // Reached by Tab; a click leaves the focus where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     button->installEventFilter(this);
   }
   Host().Register(kToolbarId, bar_);
@@ -102,6 +103,13 @@ bool CShowTool::CreateToolbar() {
   PlaceBar();
   bar_->show();
   return true;
+}
+
+std::vector<QWidget*> CShowTool::Buttons() const {
+  std::vector<QWidget*> buttons;
+  if (bar_)
+    for (QAction* action : bar_->actions()) buttons.push_back(bar_->widgetForAction(action));
+  return buttons;
 }
 
 bool CShowTool::eventFilter(QObject* watched, QEvent* event) {

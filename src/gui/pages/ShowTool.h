@@ -46,6 +46,8 @@ class CShowTool final : public CPageWindow {
   void SetCommandHandler(std::function<void(int)> handler) { handler_ = std::move(handler); }
   /// The toolbar; null when it could not be made.
   QToolBar* Bar() const { return bar_; }
+  /// Its buttons, left to right (none when it could not be made).
+  std::vector<QWidget*> Buttons() const;
   /// Presses the switches of the items the chart shows.
   void Refresh() { ShowStates(); }
   /// The text the last tooltip request was given.

@@ -1,6 +1,7 @@
 #include "gui/res/DialogBuilder.h"
 
 #include <QAbstractItemView>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -66,7 +67,7 @@ QWidget* MakeWidget(const ControlTemplate& c, QWidget* parent) {
       edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       return edit;
     }
-    case K::RadioGroup:  // sibling radios are exclusive among themselves
+    case K::RadioGroup:  // Build() groups the radios
     case K::Radio:
       return new QRadioButton(Q(c.text), parent);
     case K::GroupBox:
@@ -112,6 +113,22 @@ class CEnterClicks final : public QObject {
 
 }  // namespace
 
+namespace {
+
+// Tab stops at the checked radio of a group (at each while none is checked), as on Windows;
+// the arrow keys move within the group.
+void TabToCheckedRadio(QButtonGroup* group) {
+  const auto update = [group] {
+    const bool anyChecked = group->checkedButton() != nullptr;
+    for (QAbstractButton* radio : group->buttons())
+      radio->setFocusPolicy(!anyChecked || radio->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+  };
+  QObject::connect(group, &QButtonGroup::buttonToggled, group, update);
+  update();
+}
+
+}  // namespace
+
 void ClickOnEnter(QWidget* box, QWidget* button) {
   auto* combo = qobject_cast<QComboBox*>(box);
   auto* push = qobject_cast<QAbstractButton*>(button);
@@ -130,10 +147,21 @@ QSize CDialogBuilder::Build(QWidget* window, const DialogTemplate& t, CQtControl
   const QFont font = TemplateFont(t.fontFamily, t.pointSize);
   window->setFont(font);
   const CDialogUnits units(font);
+  // A group of radios runs from its start to the first control of another kind. Each is an
+  // exclusive group of its own: Qt's automatic exclusivity would take in every radio of the
+  // window's pages too.
+  QButtonGroup* radios = nullptr;
   for (const ControlTemplate& c : t.controls) {
     QWidget* w = factory ? factory(c, window) : nullptr;
     if (!w && c.kind != ControlKind::Custom) w = MakeWidget(c, window);
     if (!w) w = new QWidget(window);  // keeps the id's place even without a factory
+    if (c.kind == ControlKind::RadioGroup) {
+      radios = new QButtonGroup(window);
+      TabToCheckedRadio(radios);
+    } else if (c.kind != ControlKind::Radio) {
+      radios = nullptr;
+    }
+    if (radios) radios->addButton(qobject_cast<QAbstractButton*>(w));
     int h = c.h;
     if (c.kind == ControlKind::DropList || c.kind == ControlKind::EditList)
       h = std::min(h, kComboClosedHeightDlu + 1);

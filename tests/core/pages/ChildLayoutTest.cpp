@@ -168,7 +168,7 @@ class MockHost : public CControlHost {
   MOCK_METHOD(bool, IsTimerRunning, (int), (const, override));
   MOCK_METHOD(void, Prompt, (std::string_view, std::string_view, PromptIcon), (override));
   MOCK_METHOD(bool, Ask, (std::string_view, std::string_view), (override));
-  MOCK_METHOD(std::optional<std::string>, ChooseFolder, (std::string_view), (override));
+  MOCK_METHOD(std::optional<std::string>, ChooseFolder, (std::string_view, std::string_view), (override));
   MOCK_METHOD(void, OpenUrl, (std::string_view), (override));
   MOCK_METHOD(bool, IsUiThread, (), (const, override));
 };

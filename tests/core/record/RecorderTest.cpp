@@ -301,6 +301,18 @@ TEST_F(RecorderTest, BrowseWhileRecordingToAFolderThatTakesNoFileKeepsTheRowsInT
   EXPECT_EQ(ReadFile(first), rows);
 }
 
+TEST_F(RecorderTest, BrowseOpensAtTheFolderTheRecordingsGoTo) {
+  const auto other = root_.Path() / "elsewhere";
+  std::filesystem::create_directories(other);
+  const std::string folder = state_.dataFolder;
+  host_.SetFolderAnswer(other.string());
+  controls_->OnBrowse();
+  EXPECT_EQ(host_.FolderStart(), folder);
+  host_.SetFolderAnswer(std::nullopt);
+  controls_->OnBrowse();
+  EXPECT_EQ(host_.FolderStart(), other.string());
+}
+
 TEST_F(RecorderTest, CancelledBrowseKeepsTheFolderButMakesANewFileName) {
   const std::string folder = state_.dataFolder;
   const std::string before = Path();

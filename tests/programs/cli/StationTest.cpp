@@ -46,8 +46,9 @@ class Station : public ::testing::Test {
     return plan;
   }
   CliResult RunStation(std::vector<std::string> args) {
+    // As long a wait as the other end-to-end tests give a loaded machine.
     std::vector<std::string> all{"--fixtures", (work_.Path() / "station.conf").string(), "--records",
-                                 Records().string()};
+                                 Records().string(), "--timeout", "8"};
     all.insert(all.end(), args.begin(), args.end());
     const pid_t pid = Spawn(ORVANE_STATION_PATH, all, work_.Path() / "out", work_.Path() / "err");
     CliResult result;
