@@ -14,13 +14,12 @@ using namespace mainwnd;
 
 CMainWindowCore::CMainWindowCore(MainWindowContext ctx, CClock& clock)
     : ctx_(ctx),
-      device_(ctx_.state, ctx_.state, ctx_.ui, clock, ctx_.link, *this),
-      settingOps_(device_),
-      pageOps_(device_),
-      settings_(ctx_, device_, settingOps_),
+      stack_(ctx_.link ? CDeviceStack(ctx_.state, ctx_.state, ctx_.loop, *this, *ctx_.link)
+                       : CDeviceStack(ctx_.state, ctx_.state, ctx_.loop, *this)),
+      settings_(ctx_, stack_.Control(), stack_.Settings()),
       models_(ctx_, settings_),
-      connection_(ctx_, device_, settings_),
-      recorder_(ctx_.state.displayTexts, ctx_.state, clock, ctx_.ui.Loop()),
+      connection_(ctx_, stack_.Control(), settings_),
+      recorder_(ctx_.state.displayTexts, ctx_.state, clock, ctx_.loop),
       recordControls_(recorder_, ctx_.host, ctx_.state, ctx_.strings,
                       [this](const std::string& folder) {
                         if (ctx_.settings) ctx_.settings->WriteString(settings::kPath.name, folder);
@@ -42,7 +41,7 @@ int CMainWindowCore::Initialise(const CPortList& ports, bool startPollingThread)
   ports_ = &ports;
   const int portCount = FillPortLists(host, ports);
   models_.FillLists();
-  if (startPollingThread) device_.StartPollingThread();
+  if (startPollingThread) stack_.Start();
   LoadSettings(ctx_, models_, settings_, portCount);
   models_.BuildFrequencyList();
   recordControls_.ShowNewFileName();
@@ -52,9 +51,9 @@ int CMainWindowCore::Initialise(const CPortList& ports, bool startPollingThread)
 void CMainWindowCore::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
-  device_.StopPollingThread();
+  stack_.StopPollingThread();
   recordControls_.OnClose();
-  device_.Shutdown();
+  stack_.Shutdown();
 }
 
 void CMainWindowCore::OnClick(int controlId) {
@@ -109,7 +108,7 @@ void CMainWindowCore::OnRateTimer() {
   const Ms counted = now - rateSince_;
   if (counted < Ms(kRatePeriodMs / 2)) return;
   rateSince_ = now;
-  const int frames = device_.Receive().TakeGoodFrameCount();
+  const int frames = stack_.Receive().TakeGoodFrameCount();
   const long long perSecond = std::llround(frames * 1000.0 / static_cast<double>(counted.count()));
   ctx_.host.SetText(kRateLabel, std::to_string(perSecond) + "HZ");
 }
@@ -193,7 +192,7 @@ void CMainWindowCore::BaudRateChanged(int baudRate) {
 void CMainWindowCore::CommandFinished(const CommandDone& done) {
   if (done.completion == Completion::NoAnswer) {
     const RefusalMessage box = NoAnswerMessageOf(done.kind, ctx_.state.languageIndex);
-    ctx_.ui.Loop().Post([this, box] { ctx_.host.Prompt(box.text, box.caption, box.icon); });
+    ctx_.loop.Post([this, box] { ctx_.host.Prompt(box.text, box.caption, box.icon); });
     return;
   }
   if (done.completion != Completion::Acknowledged) return;
@@ -201,7 +200,7 @@ void CMainWindowCore::CommandFinished(const CommandDone& done) {
   const std::string text = ctx_.strings.Load(IDS_SUCCESS);
   // The acknowledgement may arrive inside the reader's hand-over of a chunk: the modal box
   // waits until that hand-over is done, so the reader is never held by an open box.
-  ctx_.ui.Loop().Post([this, text] { ctx_.host.Prompt(text, kMessageCaption, PromptIcon::None); });
+  ctx_.loop.Post([this, text] { ctx_.host.Prompt(text, kMessageCaption, PromptIcon::None); });
 }
 
 }  // namespace orvane

@@ -80,7 +80,6 @@ COrvaneDlg::COrvaneDlg(Services services, QWidget* parent)
     : QDialog(parent),
       s_(services),
       host_(this, s_.loop),
-      link_(s_.port),
       layout_(this, host_),
       baseLoopLevel_(QThread::currentThread()->loopLevel()) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -88,10 +87,10 @@ COrvaneDlg::COrvaneDlg(Services services, QWidget* parent)
   setSizeGripEnabled(false);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  s_.port.SetPromptHandler([this](const std::string& text, const std::string& caption,
-                                  PromptIcon icon) { host_.Prompt(text, caption, icon); });
   core_ = std::make_unique<CMainWindowCore>(
-      MainWindowContext{s_.state, s_.ui, host_, s_.strings, link_, &s_.settings, *this}, s_.clock);
+      MainWindowContext{s_.state, s_.loop, host_, s_.strings, nullptr, &s_.settings, *this}, s_.clock);
+  SerialPort().SetPromptHandler([this](const std::string& text, const std::string& caption,
+                                       PromptIcon icon) { host_.Prompt(text, caption, icon); });
   Build();
   Initialise();
 }
@@ -222,9 +221,9 @@ void COrvaneDlg::Initialise() {
   ApplySkins();
   SetupTooltips();
   ConnectControls();
-  s_.port.Ports().SetRoots(PortRoots{s_.paths.PortLinkFolder()});
+  SerialPort().Ports().SetRoots(PortRoots{s_.paths.PortLinkFolder()});
   core_->Recorder().SetFolderCreation(s_.paths.CreatesFolders());
-  core_->Initialise(s_.port.Ports());
+  core_->Initialise(SerialPort().Ports());
   layout_.Capture({{chartPage_, standardPage_, samplingPage_, vnx660Page_}, toolbar_, view3D_});
   initialised_ = true;
   // Never smaller than it opened — but it opens no larger than the screen has room for.
