@@ -95,13 +95,13 @@ void CAwaitedCommand::OnCommandDone(std::uint8_t replyCommand, const Reply68* re
     done.kind = pending.kind;
     done.value = pending.value;
     exchange_.pending.store(PendingCommand{pending.kind, 0, pending.value});
-    Complete(pending, reply);
+    CompletePendingCommand(pending, reply);
     exchange_.pending.store(PendingCommand{});
   }
   events_.CommandFinished(done);
 }
 
-void CAwaitedCommand::Complete(const PendingCommand& pending, const Reply68* reply) {
+void CAwaitedCommand::CompletePendingCommand(const PendingCommand& pending, const Reply68* reply) {
   const DeviceModel model = exchange_.deviceModel.load();
   switch (pending.kind) {
     case CommandKind::StartHorizontalCal:

@@ -52,7 +52,7 @@ class CAwaitedCommand {
   /// The waiting command's time is up.
   void OnNoAnswer();
   void StopWaiting();
-  void Complete(const PendingCommand& pending, const Reply68* reply);
+  void CompletePendingCommand(const PendingCommand& pending, const Reply68* reply);
 
   ExchangeState& exchange_;
   const DeviceState& device_;
