@@ -15,7 +15,7 @@
 
 #include "core/window/AppState.h"
 #include "core/runtime/Clock.h"
-#include "gui/app/QtEventLoop.h"
+#include "gui/base/QtEventLoop.h"
 #include "gui/pages/ChartShow.h"
 #include "gui/view/ChartControl.h"
 
@@ -55,7 +55,7 @@ struct PageAt {
   CManualClock clock;
   CQtEventLoop loop{clock};
   AppState state;
-  CChartShow page{state, Language::English, loop};
+  CChartShow page{state.chartHistory, state.chartVisibility, Language::English, loop};
   QImage image;
   int reading = 0;
 

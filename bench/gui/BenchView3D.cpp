@@ -22,7 +22,7 @@
 #include "ThreeDsWriter.h"
 #include "core/window/AppState.h"
 #include "core/runtime/Clock.h"
-#include "gui/app/QtEventLoop.h"
+#include "gui/base/QtEventLoop.h"
 #include "core/view/Load3DS.h"
 #include "gui/view/Model3DView.h"
 
@@ -45,15 +45,15 @@ struct ShownView {
     if (windowSize.isValid()) {
       window = std::make_unique<QWidget>();
       window->resize(windowSize);
-      view = new C3DModel(state, loop, window.get());
+      view = new C3DModel(state, state.model3D, loop, window.get());
       view->setGeometry(windowSize.width() - width - 20, windowSize.height() - height - 20,
                         width, height);
     } else {
-      owned = std::make_unique<C3DModel>(state, loop);
+      owned = std::make_unique<C3DModel>(state, state.model3D, loop);
       view = owned.get();
       view->resize(width, height);
     }
-    view->Host().StopTimer(C3DModel::TIMER_REDRAW);
+    view->Host().StopTimer(C3DModel::kRedrawTimer);
     QWidget* shown = window ? window.get() : view;
     shown->show();
     QElapsedTimer waited;

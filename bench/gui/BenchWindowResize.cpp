@@ -19,10 +19,10 @@
 #include "core/settings/IniFile.h"
 #include "core/settings/Language.h"
 #include "gui/app/OrvaneDlg.h"
-#include "gui/app/QtEventLoop.h"
+#include "gui/base/QtEventLoop.h"
 #include "gui/app/Skin.h"
 #include "gui/res/Art.h"
-#include "gui/res/DialogUnits.h"
+#include "gui/base/DialogUnits.h"
 
 using namespace orvane;
 

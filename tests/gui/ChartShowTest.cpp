@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "support/TempRoot.h"
-#include "core/window/AppState.h"
+#include "core/pages/PageIds.h"
 #include "core/runtime/Clock.h"
-#include "gui/app/QtEventLoop.h"
+#include "core/view/ViewState.h"
+#include "gui/base/QtEventLoop.h"
 #include "gui/pages/ChartPicture.h"
 #include "gui/pages/ChartShow.h"
 #include "gui/pages/ShowTool.h"
 #include "gui/view/ChartControl.h"
+#include "support/TempRoot.h"
 
 namespace orvane {
 
@@ -31,18 +32,19 @@ struct Prompt {
   PromptIcon icon;
 };
 
-// One chart page on a fresh AppState, its prompts recorded.
+// One chart page on a fresh view state, its prompts recorded.
 struct Page {
   CManualClock clock;
   CQtEventLoop loop{clock};
-  AppState state;
+  ViewState state;
   std::unique_ptr<CChartShow> page;
   std::vector<Prompt> prompts;
   bool mainInitialised = true;
 
   explicit Page(Language language = Language::English, QWidget* parent = nullptr) {
     clock.SetLocal({2021, 4, 16, 2, 24, 13, 0});
-    page = std::make_unique<CChartShow>(state, language, loop, parent);
+    page = std::make_unique<CChartShow>(state.chartHistory, state.chartVisibility, language, loop,
+                                        parent);
     page->Host().SetPromptHandler(
         [this](const std::string& text, const std::string&, PromptIcon icon) {
           prompts.push_back({text, icon});
@@ -319,7 +321,7 @@ class ChartShowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(p.Legend(), QStringList({"R:7.00°", "P:8.00°", "Y:9.00°"}), 10000);
     // Without a new reading a tick leaves the chart alone (a mark shows whether it redid it).
     p.page->Chart()->SetSeriesName(p.page->SeriesId(ChartSeries::Roll), QStringLiteral("mark"));
-    QTest::qWait(3 * CChartShow::kRefreshPeriodMs);
+    QTest::qWait(3 * pageids::kRefreshPeriodMs);
     QCOMPARE(p.Legend().value(0), QStringLiteral("mark"));
     p.state.chartHistory.PushSample(-1, 2, 3);
     QTRY_COMPARE_WITH_TIMEOUT(p.Legend(), QStringList({"R:-1.00°", "P:2.00°", "Y:3.00°"}), 10000);

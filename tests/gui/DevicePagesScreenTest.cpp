@@ -13,15 +13,15 @@
 #include <QStyleOptionButton>
 #include <QtTest>
 
+#include "core/pages/CalCountdown.h"
+#include "core/pages/PageIds.h"
 #include "gui/MainWindowHarness.h"
 #include "gui/app/Skin.h"
-#include "core/pages/CalCountdown.h"
+#include "gui/base/DialogUnits.h"
 #include "gui/pages/CalDlgView.h"
-#include "core/pages/PageIds.h"
 #include "gui/pages/ShowDataView.h"
 #include "gui/pages/Vnx660View.h"
 #include "gui/res/DialogTemplates.h"
-#include "gui/res/DialogUnits.h"
 
 namespace orvane::test {
 

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "core/device/DeviceStack.h"
-#include "gui/app/QtEventLoop.h"
-#include "gui/pages/CalDlgView.h"
 #include "core/pages/PageIds.h"
+#include "core/window/AppState.h"
+#include "gui/base/QtEventLoop.h"
+#include "gui/pages/CalDlgView.h"
 #include "gui/pages/ShowDataView.h"
 #include "gui/pages/Vnx660View.h"
 #include "gui/res/DialogBuilder.h"
@@ -53,7 +54,7 @@ struct PageFixture {
     state.languageIndex = language;
     stack.Control().OpenPort({3, 9600, 'N'});
   }
-  PageServices Services() { return {state, stack.Pages(), strings, loop}; }
+  PageServices Services() { return {state, state, stack.Pages(), strings, loop}; }
   std::unique_ptr<CDevicePageView> Make(Page page) {
     switch (page) {
       case Page::Standard: return std::make_unique<CShowData>(Services());

@@ -5,15 +5,15 @@
 
 #include <set>
 
+#include "core/pages/PageIds.h"
 #include "gui/MainWindowHarness.h"
 #include "gui/app/Skin.h"
+#include "gui/base/DialogUnits.h"
 #include "gui/pages/CalDlgView.h"
 #include "gui/pages/ChartShow.h"
-#include "core/pages/PageIds.h"
 #include "gui/pages/ShowDataView.h"
 #include "gui/pages/Vnx660View.h"
 #include "gui/res/DialogTemplates.h"
-#include "gui/res/DialogUnits.h"
 
 namespace orvane::test {
 

@@ -8,7 +8,7 @@
 #include "ModuleModel.h"
 #include "support/TempRoot.h"
 #include "ThreeDsWriter.h"
-#include "gui/app/QtEventLoop.h"
+#include "gui/base/QtEventLoop.h"
 #include "gui/view/Model3DView.h"
 
 namespace orvane::test {
@@ -30,12 +30,12 @@ class Model3DViewOffscreenTest : public QObject {
       CQtEventLoop loop(clock);
       AppState state;
       {
-        C3DModel view(state, loop);
+        C3DModel view(state, state.model3D, loop);
         // The model loads either way; a missing file leaves it empty and nothing else.
         QCOMPARE(state.model3D.objects.size(), std::size_t(withModel ? 4 : 0));
         QVERIFY(!view.HasOpenGL());
         QVERIFY(view.findChildren<QOpenGLWidget*>().isEmpty());
-        QVERIFY(view.Host().IsTimerRunning(C3DModel::TIMER_REDRAW));
+        QVERIFY(view.Host().IsTimerRunning(C3DModel::kRedrawTimer));
         view.resize(200, 100);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -15,7 +15,7 @@
 #include "ModuleModel.h"
 #include "support/TempRoot.h"
 #include "ThreeDsWriter.h"
-#include "gui/app/QtEventLoop.h"
+#include "gui/base/QtEventLoop.h"
 #include "gui/view/Model3DView.h"
 
 namespace orvane::test {
@@ -133,8 +133,8 @@ struct ViewFixture {
     CModelRenderer::SetSamples(samples);
     model3ds::WriteBytes(root.Config() / "Mod.3DS", model3ds::ModuleModelFile());
     std::filesystem::current_path(root.Bin());
-    view = std::make_unique<C3DModel>(state, loop);
-    view->Host().StopTimer(C3DModel::TIMER_REDRAW);
+    view = std::make_unique<C3DModel>(state, state.model3D, loop);
+    view->Host().StopTimer(C3DModel::kRedrawTimer);
   }
   ~ViewFixture() {
     view.reset();
@@ -368,7 +368,7 @@ class Model3DViewTest : public QObject {
     h.state.deviceModel = 5;
     h.state.attitudeReading = {0, 0, 45};
     QApplication::setActiveWindow(h.dialog.get());  // sends ActivationChange, WindowActivate
-    QVERIFY(view->Host().IsTimerRunning(C3DModel::TIMER_REDRAW));
+    QVERIFY(view->Host().IsTimerRunning(C3DModel::kRedrawTimer));
     QTRY_COMPARE_WITH_TIMEOUT(view->Angles().y, -45.0, 5000);
     int frames = view->FrameCount();
     for (double yaw : {46.0, 47.0, 48.0}) {
@@ -390,7 +390,7 @@ class Model3DViewTest : public QObject {
 
     QApplication::setActiveWindow(nullptr);  // ActivationChange, WindowDeactivate
     QVERIFY(!h.dialog->isActiveWindow());
-    QVERIFY(!view->Host().IsTimerRunning(C3DModel::TIMER_REDRAW));
+    QVERIFY(!view->Host().IsTimerRunning(C3DModel::kRedrawTimer));
     QTest::qWait(200);  // repaints the deactivation itself causes
     ticks = view->TickCount();
     frames = view->FrameCount();

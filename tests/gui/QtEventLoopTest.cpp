@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "gui/app/QtEventLoop.h"
+#include "gui/base/QtEventLoop.h"
 
 namespace orvane::test {
 namespace {

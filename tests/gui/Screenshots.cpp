@@ -15,7 +15,7 @@
 #include "gui/MainWindowHarness.h"
 #include "gui/app/QtTranslations.h"
 #include "gui/app/Skin.h"
-#include "gui/res/DialogUnits.h"
+#include "gui/base/DialogUnits.h"
 
 int main(int argc, char** argv) {
   using namespace orvane;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/window/AppState.h"
 #include "core/runtime/Clock.h"
-#include "gui/app/QtEventLoop.h"
+#include "core/view/ViewState.h"
+#include "gui/base/QtEventLoop.h"
 #include "gui/pages/ChartShow.h"
 #include "gui/pages/ShowTool.h"
 #include "gui/res/Art.h"
@@ -24,11 +24,11 @@ namespace {
 struct Tool {
   CManualClock clock;
   CQtEventLoop loop{clock};
-  AppState state;
+  ViewState state;
   CShowTool tool;
   std::vector<int> commands;
 
-  explicit Tool(Language language = Language::English) : tool(state, language, loop) {
+  explicit Tool(Language language = Language::English) : tool(state.chartVisibility, language, loop) {
     tool.SetCommandHandler([this](int id) { commands.push_back(id); });
     tool.show();
   }
@@ -121,7 +121,7 @@ class ShowToolTest : public QObject {
   void ClickingRollThroughTheChartPageTurnsItsTooltip() {
     for (Language language : {Language::English, Language::Chinese}) {
       Tool t(language);
-      CChartShow page(t.state, language, t.loop);
+      CChartShow page(t.state.chartHistory, t.state.chartVisibility, language, t.loop);
       t.tool.SetCommandHandler([&page](int id) { page.OnCommand(id); });
       const bool english = language == Language::English;
       QCOMPARE(t.Hover(3), QString::fromUtf8(english ? "Hide roll data" : "隐藏横滚角数据"));

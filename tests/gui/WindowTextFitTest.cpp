@@ -11,11 +11,11 @@
 #include "gui/MainWindowHarness.h"
 #include "gui/TextFit.h"
 #include "gui/app/Skin.h"
+#include "gui/base/ElidingComboBox.h"
+#include "gui/base/PathBox.h"
 #include "gui/pages/ChartShow.h"
 #include "gui/pages/ShowTool.h"
 #include "gui/view/ChartControl.h"
-#include "gui/view/ElidingComboBox.h"
-#include "gui/view/PathBox.h"
 
 namespace orvane::test {
 

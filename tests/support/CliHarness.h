@@ -32,11 +32,12 @@ inline std::string ReadWholeFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-/// Starts `program` with `args`, standard output and error into the given files; with a
-/// `fileSizeLimit` (bytes) the program runs under that RLIMIT_FSIZE.
+/// Starts `program` with `args`, standard output and error into the given files (standard
+/// input from `in` when given); with a `fileSizeLimit` (bytes) the program runs under that
+/// RLIMIT_FSIZE.
 inline pid_t Spawn(const std::string& program, const std::vector<std::string>& args,
                    const std::filesystem::path& out, const std::filesystem::path& err,
-                   rlim_t fileSizeLimit = RLIM_INFINITY) {
+                   rlim_t fileSizeLimit = RLIM_INFINITY, const std::filesystem::path& in = {}) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -56,6 +57,7 @@ inline pid_t Spawn(const std::string& program, const std::vector<std::string>& a
   }
   posix_spawn_file_actions_t files;
   posix_spawn_file_actions_init(&files);
+  if (!in.empty()) posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t pid = -1;
@@ -96,6 +98,15 @@ class CliHarness {
   CliHarness& operator=(const CliHarness&) = delete;
 
   bool Ready() const { return ready_; }
+  /// The module goes away, as an adapter pulled out: the simulator ends and its side of the
+  /// pseudo-terminal closes.
+  void HangUp() {
+    if (sim_ <= 0) return;
+    kill(sim_, SIGCONT);
+    kill(sim_, SIGTERM);
+    waitpid(sim_, nullptr, 0);
+    sim_ = -1;
+  }
   /// The module stops answering (SIGSTOP) while its port stays, or goes on (SIGCONT).
   void Pause(bool paused) const {
     if (sim_ > 0) kill(sim_, paused ? SIGSTOP : SIGCONT);
@@ -115,14 +126,15 @@ class CliHarness {
     return Finish(pid);
   }
   /// The same without waiting: the process, to signal it and then Finish it.
+  /// With `input`, standard input is read from that path (a FIFO the test writes and closes).
   pid_t Start(const std::string& model, const std::vector<std::string>& args,
-              const std::string& name = "cli") {
+              const std::string& name = "cli", const std::filesystem::path& input = {}) {
     std::vector<std::string> all{"--root", root_.Path().string(), "--port",
                                  "COM" + std::to_string(kCom), "--model", model, "--timeout", "8"};
     all.insert(all.end(), args.begin(), args.end());
     name_ = name;
     return Spawn(ORVANE_CLI_PATH, all, root_.Path() / (name + ".out"), root_.Path() / (name + ".err"),
-                 fileSizeLimit_);
+                 fileSizeLimit_, input);
   }
   CliResult Finish(pid_t pid) {
     CliResult result;

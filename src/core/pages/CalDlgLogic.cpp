@@ -2,9 +2,11 @@
 
 #include "core/pages/PageIds.h"
 #include "core/pages/SetTextIfChanged.h"
+#include "core/runtime/UiThreadCheck.h"
 
 namespace orvane {
 
+using namespace pageids;
 using namespace caldlg;
 
 namespace {
@@ -27,6 +29,7 @@ CCalDlgLogic::CCalDlgLogic(PageContext ctx) : CDevicePage(ctx) {}
 std::span<const LayoutRegistration> CCalDlgLogic::LayoutItems() const { return kLayout; }
 
 void CCalDlgLogic::Initialise() {
+  ExpectUiThread(ctx_.host);
   const std::string horizontal = ctx_.strings.Load(IDS_INSTALL_HORIZONTAL);
   const std::string vertical = ctx_.strings.Load(IDS_INSTALL_VERTICAL);
   FillList(kInstallList, {horizontal, vertical});
@@ -37,6 +40,7 @@ void CCalDlgLogic::Initialise() {
 }
 
 void CCalDlgLogic::OnClick(int controlId) {
+  ExpectUiThread(ctx_.host);
   switch (controlId) {
     case kDeclinationGet: OnGet(); break;
     case kInstallSet: OnInstallSet(); break;
@@ -50,7 +54,10 @@ void CCalDlgLogic::OnClick(int controlId) {
   }
 }
 
-void CCalDlgLogic::OnTimer(int) { Refresh(); }
+void CCalDlgLogic::OnTimer(int) {
+  ExpectUiThread(ctx_.host);
+  Refresh();
+}
 
 void CCalDlgLogic::Refresh() {
   RefreshAttitude();
@@ -71,7 +78,9 @@ void CCalDlgLogic::SelectInstallReadback(int entry) { ctx_.host.Select(kInstallR
 
 void CCalDlgLogic::OnGet() { ShowRefusal(ctx_.ops.QueryDeclination()); }
 
-void CCalDlgLogic::OnInstallSet() { ShowRefusal(ctx_.ops.SetInstallMode(ctx_.host.Selected(kInstallList))); }
+void CCalDlgLogic::OnInstallSet() {
+  ShowRefusal(ctx_.ops.SetInstallMode(ctx_.host.Selected(kInstallList)));
+}
 
 void CCalDlgLogic::OnInstallGet() { ShowRefusal(ctx_.ops.QueryInstallMode()); }
 

@@ -3,6 +3,7 @@
 #include "core/device/RefusalMessage.h"
 #include "core/pages/PageIds.h"
 #include "core/pages/SetTextIfChanged.h"
+#include "core/runtime/UiThreadCheck.h"
 
 namespace orvane {
 
@@ -22,9 +23,15 @@ void CDevicePage::RegisterLayout(CChildLayout& layout) const {
   for (const LayoutRegistration& item : LayoutItems()) layout.AddItem(item.id, item.flags);
 }
 
-void CDevicePage::StartRefresh() { ctx_.host.StartTimer(TIMER_REFRESH, kRefreshPeriodMs); }
+void CDevicePage::StartRefresh() {
+  ExpectUiThread(ctx_.host);
+  ctx_.host.StartPacedTimer(TIMER_REFRESH, kRefreshPeriodMs);
+}
 
-void CDevicePage::StopRefresh() { ctx_.host.StopTimer(TIMER_REFRESH); }
+void CDevicePage::StopRefresh() {
+  ExpectUiThread(ctx_.host);
+  ctx_.host.StopTimer(TIMER_REFRESH);
+}
 
 void CDevicePage::ShowRefusal(const Outcome& outcome) {
   if (outcome.kind != Outcome::Kind::Refused) return;

@@ -1,6 +1,7 @@
 #pragma once
 // What the three device pages share: their context, the attitude row of the refresh, the box
-// of a refused value, and the timer handler on the page's own host.
+// of a refused value, and the timer handler on the page's own host. UI thread only: the
+// handlers check it in a debug build.
 
 #include <initializer_list>
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 // Control and timer ids of the three device pages (templates 102, 105 and 106), named for
 // their role. The attitude row, the declination and the calibration tip and bar have the
-// same ids on every template.
+// same ids on every template: they are in pageids, each page's own ids in its namespace.
 
 namespace orvane::pageids {
 
@@ -16,17 +16,14 @@ inline constexpr int kCalProgress = 1048;
 // Timers of every page (ids are per window).
 inline constexpr int TIMER_REFRESH = 0;        // 250 ms while the page is shown
 inline constexpr int TIMER_CAL_COUNTDOWN = 1;  // 1000 ms, started when a calibration start is acknowledged
-inline constexpr int TIMER_TEXT_FOLLOW_UP = 2;  // 500 ms, one-shot: "#F33.6=1" after the install mode
 
 inline constexpr int kRefreshPeriodMs = 250;
 inline constexpr int kCountdownPeriodMs = 1000;
-inline constexpr int kTextFollowUpMs = 500;
 
 }  // namespace orvane::pageids
 
 // Standard settings page, template 102 (models 0–7).
 namespace orvane::showdata {
-using namespace orvane::pageids;
 inline constexpr int kAttitudeGroup = 1083;
 inline constexpr int kThresholdGroup = 1084;
 inline constexpr int kInstallGroup = 1085;
@@ -51,7 +48,6 @@ inline constexpr int kSave = 1030;
 
 // Sampling calibration page, template 105 (models 8–12).
 namespace orvane::caldlg {
-using namespace orvane::pageids;
 inline constexpr int kAttitudeGroup = 1083;
 inline constexpr int kInstallSetGroup = 1097;
 inline constexpr int kInstallGetGroup = 1089;
@@ -84,7 +80,6 @@ inline constexpr int kZValue = 1080;
 
 // VNX660 page, template 106 (model 13).
 namespace orvane::vnx660 {
-using namespace orvane::pageids;
 inline constexpr int kAttitudeGroup = 1083;
 inline constexpr int kWorkModeGroup = 1084;
 inline constexpr int kThresholdGroup = 1085;

@@ -3,9 +3,11 @@
 #include "core/device/RefusalMessage.h"
 #include "core/pages/PageIds.h"
 #include "core/pages/SetTextIfChanged.h"
+#include "core/runtime/UiThreadCheck.h"
 
 namespace orvane {
 
+using namespace pageids;
 using namespace showdata;
 
 namespace {
@@ -56,6 +58,7 @@ CShowDataLogic::CShowDataLogic(PageContext ctx)
 std::span<const LayoutRegistration> CShowDataLogic::LayoutItems() const { return kLayout; }
 
 void CShowDataLogic::Initialise() {
+  ExpectUiThread(ctx_.host);
   CControlHost& host = ctx_.host;
   host.Check(kRadioHorizontal, true);
   host.Check(kRadioUpward, false);
@@ -82,6 +85,7 @@ void CShowDataLogic::ApplyModel(DeviceModel model) {
 }
 
 void CShowDataLogic::OnClick(int controlId) {
+  ExpectUiThread(ctx_.host);
   switch (controlId) {
     case kDeclinationGet: OnGet(); break;
     case kThresholdSet: OnThresholdSet(); break;
@@ -98,6 +102,7 @@ void CShowDataLogic::OnClick(int controlId) {
 }
 
 void CShowDataLogic::OnTimer(int timerId) {
+  ExpectUiThread(ctx_.host);
   switch (timerId) {
     case TIMER_REFRESH:
       RefreshAttitude();
@@ -137,9 +142,13 @@ void CShowDataLogic::SelectCalMode(int mode) {
 
 void CShowDataLogic::OnGet() { ShowRefusal(ctx_.ops.QueryDeclination()); }
 
-void CShowDataLogic::OnThresholdSet() { ShowRefusal(ctx_.ops.SetThreshold(ctx_.host.Selected(kThresholdList))); }
+void CShowDataLogic::OnThresholdSet() {
+  ShowRefusal(ctx_.ops.SetThreshold(ctx_.host.Selected(kThresholdList)));
+}
 
-void CShowDataLogic::OnInstallSet() { ShowRefusal(ctx_.ops.SetInstallMode(ctx_.host.Selected(kInstallList))); }
+void CShowDataLogic::OnInstallSet() {
+  ShowRefusal(ctx_.ops.SetInstallMode(ctx_.host.Selected(kInstallList)));
+}
 
 void CShowDataLogic::OnDefault() {
   if (!Confirm(PageCommand::RestoreFactory)) return;

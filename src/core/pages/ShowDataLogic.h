@@ -56,7 +56,7 @@ class CShowDataLogic final : public CDevicePage {
   void OnDefault();
   void OnClear();
   /// Asks before a command that erases the module's state; true to go on.
-  bool Confirm(PageCommand command);
+  [[nodiscard]] bool Confirm(PageCommand command);
   void OnCal();
   void OnSave();
   void OnCountdownTick();

@@ -3,9 +3,11 @@
 #include "core/pages/PageIds.h"
 #include "core/pages/SetTextIfChanged.h"
 #include "core/protocol/UserInput.h"
+#include "core/runtime/UiThreadCheck.h"
 
 namespace orvane {
 
+using namespace pageids;
 using namespace vnx660;
 
 namespace {
@@ -29,6 +31,7 @@ CVNX660Logic::CVNX660Logic(PageContext ctx)
 std::span<const LayoutRegistration> CVNX660Logic::LayoutItems() const { return kLayout; }
 
 void CVNX660Logic::Initialise() {
+  ExpectUiThread(ctx_.host);
   ctx_.host.Check(kRadioHorizontal, true);
   workModeNames_ = {ctx_.strings.Load(IDS_WORK_ONLY_COMPASS),
                     ctx_.strings.Load(IDS_WORK_INTEGRATED_ANTI),
@@ -40,6 +43,7 @@ void CVNX660Logic::Initialise() {
 }
 
 void CVNX660Logic::OnClick(int controlId) {
+  ExpectUiThread(ctx_.host);
   switch (controlId) {
     case kThresholdSet: OnThresholdSet(); break;
     case kWorkModeSet: OnWorkModeSet(); break;
@@ -51,6 +55,7 @@ void CVNX660Logic::OnClick(int controlId) {
 }
 
 void CVNX660Logic::OnTimer(int timerId) {
+  ExpectUiThread(ctx_.host);
   if (timerId == TIMER_REFRESH) {
     RefreshAttitude();
     RefreshState();
@@ -74,7 +79,9 @@ void CVNX660Logic::OnThresholdSet() {
   ShowRefusal(ctx_.ops.SetThresholdValue(ParseFiniteNumber(ctx_.host.Text(kThresholdBox))));
 }
 
-void CVNX660Logic::OnWorkModeSet() { ShowRefusal(ctx_.ops.SetWorkMode(ctx_.host.Selected(kWorkModeList))); }
+void CVNX660Logic::OnWorkModeSet() {
+  ShowRefusal(ctx_.ops.SetWorkMode(ctx_.host.Selected(kWorkModeList)));
+}
 
 void CVNX660Logic::OnGet() { ShowRefusal(ctx_.ops.QueryDeclination()); }
 

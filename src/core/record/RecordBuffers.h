@@ -29,7 +29,7 @@ class CRecordBuffers {
   // Writer thread.
   /// When the buffer taking rows holds any, new rows go to the other one from now on.
   /// Returns whether it switched.
-  bool SwitchIfFilled();
+  [[nodiscard]] bool SwitchIfFilled();
   /// Moves the rows of the buffer not taking rows to the end of `out`.
   void TakeIdle(std::string& out);
   /// Moves the rows of both buffers, older first, to the end of `out`.

@@ -15,7 +15,7 @@ namespace orvane {
 /// failing one in place of fdatasync.
 using FileSync = std::function<int(int fd)>;
 
-struct FileCreateResult {
+struct [[nodiscard]] FileCreateResult {
   std::string path;  // the file created; empty when none could be
   int error = 0;     // errno of the failed creation
 };
@@ -28,7 +28,7 @@ FileCreateResult CreateNewFile(const std::string& wanted);
 /// `wanted` itself for n < 2.
 std::string NumberedName(const std::string& wanted, int n);
 
-struct FileAppendResult {
+struct [[nodiscard]] FileAppendResult {
   bool opened = false;  // false: the file could not be opened; nothing was written
   bool written = false; // every byte is in the file and flushed to the disk
   int error = 0;        // errno of the failed open, write or flush

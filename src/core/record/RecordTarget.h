@@ -22,7 +22,7 @@ class CRecordTarget {
   /// Later blocks go to a new file named `wanted` (UI thread; Browse while recording).
   void MoveTo(std::string wanted);
   /// The name asked for by MoveTo since the last call, if any (writer thread).
-  std::optional<std::string> TakeMove();
+  [[nodiscard]] std::optional<std::string> TakeMove();
   /// The file now written (writer thread; Start sets the first).
   void SetPath(std::string path);
 

@@ -88,7 +88,7 @@ class CRecordWriter {
 
  private:
   enum class Write { Done, Failed, PathInvalid };
-  Write WriteQueued(bool tellUser);
+  [[nodiscard]] Write WriteQueued(bool tellUser);
   /// Makes `file_` the file to write now: a move asked for by Browse, or a roll-over.
   Write ChooseFile();
   /// Creates a new file from `wanted` and makes it `file_`.

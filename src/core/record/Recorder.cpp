@@ -6,9 +6,10 @@
 #include <system_error>
 
 #include "core/record/RecordFile.h"
-#include "core/settings/AppPaths.h"
 #include "core/record/RecordMessages.h"
 #include "core/record/RecordNames.h"
+#include "core/runtime/UiThreadCheck.h"
+#include "core/settings/AppPaths.h"
 
 namespace orvane {
 
@@ -31,6 +32,7 @@ CRecorder::~CRecorder() {
 }
 
 void CRecorder::AppendRecordRow() {
+  ExpectUiThread(uiLoop_);
   if (!current_) return;
   // Cheap way out for the common case; the buffers check the state again under their lock.
   if (current_->buffers.RecordState() == 0) return;
@@ -39,12 +41,14 @@ void CRecorder::AppendRecordRow() {
 }
 
 void CRecorder::SetNaming(const std::string& dataFolder, const std::string& modelName) {
+  ExpectUiThread(uiLoop_);
   folder_ = NormalizeFolder(dataFolder);
   modelName_ = modelName;
   if (current_) current_->target.SetNaming(folder_, modelName_);
 }
 
 std::string CRecorder::MakeRecordFileName() {
+  ExpectUiThread(uiLoop_);
   std::string name = orvane::MakeRecordFileName(folder_, modelName_, clock_.LocalNow());
   if (current_)
     current_->target.MoveTo(name);
@@ -58,6 +62,7 @@ std::string CRecorder::RecordFilePath() const {
 }
 
 bool CRecorder::Start() {
+  ExpectUiThread(uiLoop_);
   if (current_) return true;
   const std::string file = MakeRecordFileName();
   const Language language = language_.languageIndex;
@@ -104,6 +109,7 @@ bool CRecorder::Start() {
 }
 
 void CRecorder::Stop() {
+  ExpectUiThread(uiLoop_);
   if (!current_) return;
   current_->buffers.End();  // rows stop at once
   current_->writer->RequestStop();
@@ -112,6 +118,7 @@ void CRecorder::Stop() {
 }
 
 void CRecorder::WaitForWriters() {
+  ExpectUiThread(uiLoop_);
   while (!stoppedRuns_.empty()) EndRun(stoppedRuns_.front()->id);
 }
 

@@ -75,7 +75,7 @@ class CRecorder {
   /// Starts a recording run: creates its file at once (a new name, "_2", "_3" … when taken)
   /// and starts its writer. When the data folder cannot be made or the file cannot be
   /// created the user is told and nothing is recorded; returns false then.
-  bool Start();
+  [[nodiscard]] bool Start();
   /// Ends the run: rows stop at once and the writer writes every row collected up to now
   /// (header included); returns without waiting for it. Rows that could not be written are
   /// reported when the writer has finished.

@@ -1,7 +1,7 @@
 #pragma once
 // One window's numbered controls, timers and message boxes, as the window logic sees them.
 // Each window (main window, every page, chart page, toolbar) has its own host and its own
-// control and timer ids. All calls are made on the UI thread.
+// control and timer ids. All calls are made on the UI thread (ExpectUiThread checks it).
 
 #include <functional>
 #include <optional>
@@ -62,11 +62,14 @@ class CControlHost {
   /// A modal message box with an OK button; returns when it is dismissed.
   virtual void Prompt(std::string_view text, std::string_view caption, PromptIcon icon) = 0;
   /// A modal question with Yes and No, No the default; true when the user chose Yes.
-  virtual bool Ask(std::string_view text, std::string_view caption) = 0;
+  [[nodiscard]] virtual bool Ask(std::string_view text, std::string_view caption) = 0;
   /// Folder-selection dialog; nullopt when cancelled. Main window only.
   virtual std::optional<std::string> ChooseFolder(std::string_view title) = 0;
   /// Opens a web address in the user's browser. Main window only.
   virtual void OpenUrl(std::string_view url) = 0;
+
+  /// Whether the calling thread is the UI thread this host's window lives on.
+  virtual bool IsUiThread() const = 0;
 
  protected:
   void FireTimer(int timerId) {

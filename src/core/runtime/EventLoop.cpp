@@ -2,6 +2,8 @@
 
 #include <future>
 
+#include "core/runtime/UiThreadCheck.h"
+
 namespace orvane {
 
 CCoreEventLoop::CCoreEventLoop(CClock& clock)
@@ -29,16 +31,26 @@ void CCoreEventLoop::Post(Task task) { queue_.Push(std::move(task)); }
 
 void CCoreEventLoop::Invoke(Task task) { InvokeByPosting(task); }
 
-bool CCoreEventLoop::PumpOnce() { return queue_.RunOne(); }
+bool CCoreEventLoop::PumpOnce() {
+  ExpectUiThread(*this);
+  return queue_.RunOne();
+}
 
 void CCoreEventLoop::StartTimer(TimerKey key, Ms period, Task onTick) {
+  ExpectUiThread(*this);
   if (period < Ms(1)) period = Ms(1);
   timers_[key] = Timer{period, clock_.Now() + period, std::move(onTick)};
 }
 
-void CCoreEventLoop::StopTimer(TimerKey key) { timers_.erase(key); }
+void CCoreEventLoop::StopTimer(TimerKey key) {
+  ExpectUiThread(*this);
+  timers_.erase(key);
+}
 
-bool CCoreEventLoop::IsTimerRunning(TimerKey key) const { return timers_.count(key) != 0; }
+bool CCoreEventLoop::IsTimerRunning(TimerKey key) const {
+  ExpectUiThread(*this);
+  return timers_.count(key) != 0;
+}
 
 std::optional<Ms> CCoreEventLoop::NextDue() const {
   std::optional<Ms> next;
@@ -74,6 +86,7 @@ void CCoreEventLoop::WaitForWork(Ms until) {
 }
 
 bool CCoreEventLoop::RunUntil(const std::function<bool()>& done, Ms limit) {
+  ExpectUiThread(*this);
   const Ms end = clock_.Now() + limit;
   while (true) {
     if (quit_.exchange(false)) return done && done();

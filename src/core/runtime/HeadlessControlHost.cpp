@@ -1,12 +1,11 @@
 #include "core/runtime/HeadlessControlHost.h"
 
+#include "core/runtime/UiThreadCheck.h"
+
 namespace orvane {
 
-CHeadlessControlHost::~CHeadlessControlHost() {
-  for (int id : timers_) loop_.StopTimer({this, id});
-}
-
 const CHeadlessControlHost::Control& CHeadlessControlHost::State(int id) const {
+  ExpectUiThread(*this);
   static const Control kAbsent{};
   auto it = controls_.find(id);
   return it == controls_.end() ? kAbsent : it->second;
@@ -77,40 +76,32 @@ void CHeadlessControlHost::SetPos(int id, int pos) {
 
 int CHeadlessControlHost::Pos(int id) const { return State(id).pos; }
 
-void CHeadlessControlHost::StartTimer(int timerId, int periodMs) {
-  timers_.insert(timerId);
-  loop_.StartTimer({this, timerId}, Ms(periodMs), [this, timerId] { FireTimer(timerId); });
-}
-
-void CHeadlessControlHost::StartPacedTimer(int timerId, int periodMs) {
-  timers_.insert(timerId);
-  loop_.StartPacedTimer({this, timerId}, Ms(periodMs), [this, timerId] { FireTimer(timerId); });
-}
-
-void CHeadlessControlHost::StopTimer(int timerId) {
-  timers_.erase(timerId);
-  loop_.StopTimer({this, timerId});
-}
-
-bool CHeadlessControlHost::IsTimerRunning(int timerId) const {
-  return loop_.IsTimerRunning({this, timerId});
-}
-
 void CHeadlessControlHost::Prompt(std::string_view text, std::string_view caption,
                                   PromptIcon icon) {
+  ExpectUiThread(*this);
   prompts_.push_back({std::string(text), std::string(caption), icon});
   if (promptHandler_) promptHandler_(prompts_.back());
 }
 
 bool CHeadlessControlHost::Ask(std::string_view text, std::string_view) {
+  ExpectUiThread(*this);
   questions_.emplace_back(text);
   return askAnswer_;
 }
 
 std::optional<std::string> CHeadlessControlHost::ChooseFolder(std::string_view) {
+  ExpectUiThread(*this);
   return folderAnswer_;
 }
 
-void CHeadlessControlHost::OpenUrl(std::string_view url) { openedUrls_.emplace_back(url); }
+void CHeadlessControlHost::OpenUrl(std::string_view url) {
+  ExpectUiThread(*this);
+  openedUrls_.emplace_back(url);
+}
+
+CHeadlessControlHost::Control& CHeadlessControlHost::Mutable(int id) {
+  ExpectUiThread(*this);
+  return controls_[id];
+}
 
 }  // namespace orvane

@@ -5,15 +5,13 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <vector>
 
-#include "core/runtime/ControlHost.h"
-#include "core/runtime/EventLoop.h"
+#include "core/runtime/LoopControlHost.h"
 
 namespace orvane {
 
-class CHeadlessControlHost final : public CControlHost {
+class CHeadlessControlHost final : public CLoopControlHost {
  public:
   struct Control {
     std::string text;
@@ -30,8 +28,7 @@ class CHeadlessControlHost final : public CControlHost {
     PromptIcon icon;
   };
 
-  explicit CHeadlessControlHost(CEventLoop& loop) : loop_(loop) {}
-  ~CHeadlessControlHost() override;
+  explicit CHeadlessControlHost(CEventLoop& loop) : CLoopControlHost(loop) {}
 
   std::string Text(int id) const override;
   void SetText(int id, std::string_view text) override;
@@ -51,10 +48,6 @@ class CHeadlessControlHost final : public CControlHost {
   void SetRange(int id, int low, int high) override;
   void SetPos(int id, int pos) override;
   int Pos(int id) const override;
-  void StartTimer(int timerId, int periodMs) override;
-  void StartPacedTimer(int timerId, int periodMs) override;
-  void StopTimer(int timerId) override;
-  bool IsTimerRunning(int timerId) const override;
   void Prompt(std::string_view text, std::string_view caption, PromptIcon icon) override;
   bool Ask(std::string_view text, std::string_view caption) override;
   std::optional<std::string> ChooseFolder(std::string_view title) override;
@@ -78,11 +71,9 @@ class CHeadlessControlHost final : public CControlHost {
   const std::vector<std::string>& OpenedUrls() const { return openedUrls_; }
 
  private:
-  Control& Mutable(int id) { return controls_[id]; }
+  Control& Mutable(int id);
 
-  CEventLoop& loop_;
   std::map<int, Control> controls_;
-  std::set<int> timers_;
   std::vector<PromptRecord> prompts_;
   std::function<void(const PromptRecord&)> promptHandler_;
   std::optional<std::string> folderAnswer_;

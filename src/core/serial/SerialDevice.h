@@ -38,7 +38,7 @@ int ErrorNoDevice();  // a device that hung up without an error code of its own
 /// Why a device could not be opened.
 enum class OpenError { None, NotFound, Busy, AccessDenied, Other };
 
-struct OpenOutcome {
+struct [[nodiscard]] OpenOutcome {
   int handle = kEmptyHandle;  // >= 0 on success
   int error = 0;              // system error code on failure
   OpenError reason = OpenError::None;
@@ -52,7 +52,7 @@ void CloseDevice(int handle);
 /// Raw 8-bit line, one stop bit, receiver on, modem lines ignored. Returns 0 or -error;
 /// `failedStep` names the configuration call that failed ("GetCommState()" or
 /// "SetCommState()"). A pseudo-terminal ignores parity; that is not a failure.
-int ConfigureLine(int handle, int baudRate, Parity parity, std::string* failedStep);
+[[nodiscard]] int ConfigureLine(int handle, int baudRate, Parity parity, std::string* failedStep);
 /// Raises RTS while the port is open. Lines a device does not have are no error.
 void RaiseRts(int handle);
 /// Discards pending input and/or output. Returns 0 or -error.

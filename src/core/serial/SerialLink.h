@@ -14,7 +14,7 @@ class CSerialLink {
  public:
   virtual ~CSerialLink() = default;
   /// (Re)opens COM n of `line` and configures it. UI thread.
-  virtual bool Open(const LineSettings& line) = 0;
+  [[nodiscard]] virtual bool Open(const LineSettings& line) = 0;
   /// Starts the reader after a successful Open. UI thread.
   virtual void StartReader() = 0;
   /// Stops the reader and closes the port; safe when nothing is open. UI thread.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "core/runtime/UiThreadCheck.h"
 #include "core/serial/SerialMessages.h"
 
 namespace orvane {
@@ -35,6 +36,7 @@ CSerialPort::~CSerialPort() {
 }
 
 bool CSerialPort::Open(const LineSettings& line) {
+  ExpectUiThread(ui_);
   lastFailure_ = {};
   StopReader();
 
@@ -93,6 +95,7 @@ bool CSerialPort::Open(const LineSettings& line) {
 }
 
 void CSerialPort::StartReader() {
+  ExpectUiThread(ui_);
   if (readerAlive_.load() || !shutdownEvent_) return;
   if (reader_.joinable()) reader_.join();
   // Alive from here on, so a Close right after this call always stops the new reader.
@@ -101,6 +104,7 @@ void CSerialPort::StartReader() {
 }
 
 void CSerialPort::Close() {
+  ExpectUiThread(ui_);
   int expected = kMarkerHandle;
   if (handle_.compare_exchange_strong(expected, kEmptyHandle)) return;  // the reader parks
   StopReader();
@@ -115,6 +119,7 @@ void CSerialPort::Close() {
 }
 
 std::uint64_t CSerialPort::RequestWrite(const std::uint8_t* bytes, std::size_t count) {
+  ExpectUiThread(ui_);
   std::lock_guard lock(writeLock_);
   if (!writeBuffer_ || !writeEvent_) return 0;
   count = std::min(count, kWriteBufferSize);

@@ -68,7 +68,7 @@ class CSerialPort {
   /// again then); LastOpenFailure says why. UI thread only, and never from inside a chunk handler:
   /// the reader waits for that handler to return, so stopping it there cannot finish —
   /// post the reopen instead.
-  bool Open(const LineSettings& line);
+  [[nodiscard]] bool Open(const LineSettings& line);
   /// Why the last Open failed (reason None after a successful one).
   const OpenFailure& LastOpenFailure() const { return lastFailure_; }
 

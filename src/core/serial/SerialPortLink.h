@@ -9,7 +9,7 @@ namespace orvane {
 class CSerialPortLink final : public CSerialLink {
  public:
   explicit CSerialPortLink(CSerialPort& port) : port_(port) {}
-  bool Open(const LineSettings& line) override { return port_.Open(line); }
+  [[nodiscard]] bool Open(const LineSettings& line) override { return port_.Open(line); }
   void StartReader() override { port_.StartReader(); }
   void Close() override { port_.Close(); }
   std::uint64_t RequestWrite(const std::uint8_t* bytes, std::size_t count) override {

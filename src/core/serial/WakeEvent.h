@@ -37,13 +37,13 @@ struct WaitOutcome {
 /// Sleeps until one of shutdown, write or the port (when `portHandle` is >= 0) is ready;
 /// the first in that order wins. Without time limit when `timeoutMs` is negative, else
 /// TimeUp after that long. Interrupted waits are resumed.
-WaitOutcome WaitForEvents(const CWakeEvent& shutdown, const CWakeEvent& write, int portHandle,
-                          int timeoutMs = -1);
+[[nodiscard]] WaitOutcome WaitForEvents(const CWakeEvent& shutdown, const CWakeEvent& write,
+                                        int portHandle, int timeoutMs = -1);
 
 /// Sleeps until shutdown is signalled (true) or `timeoutMs` passed (false).
 bool WaitForShutdown(const CWakeEvent& shutdown, int timeoutMs);
 
 /// Sleeps until the port can take output (true), or shutdown or the time limit (false).
-bool WaitForOutputRoom(const CWakeEvent& shutdown, int portHandle, int timeoutMs);
+[[nodiscard]] bool WaitForOutputRoom(const CWakeEvent& shutdown, int portHandle, int timeoutMs);
 
 }  // namespace orvane::serialdev

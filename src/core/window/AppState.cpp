@@ -2,14 +2,9 @@
 
 namespace orvane {
 
-namespace {
-constexpr int kBackgroundChinese = 167;  // main window background bitmaps
-constexpr int kBackgroundEnglish = 168;
-}  // namespace
-
 void ApplyLanguage(Language language, AppState& state) {
   state.languageIndex = language;
-  state.backgroundBitmap = language == Language::Chinese ? kBackgroundChinese : kBackgroundEnglish;
+  state.backgroundBitmap = language == Language::Chinese ? IDB_BACKGROUND_CH : IDB_BACKGROUND_EN;
 }
 
 }  // namespace orvane

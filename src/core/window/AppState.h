@@ -3,26 +3,13 @@
 // a test) creates one and hands each part the record it works on — the whole of it only to
 // the windows.
 
-#include <cstdint>
-#include <string>
-
 #include "core/device/DeviceState.h"
 #include "core/protocol/ExchangeState.h"
 #include "core/settings/Language.h"
 #include "core/view/ViewState.h"
+#include "core/window/WindowState.h"
 
 namespace orvane {
-
-/// The two pages of the main window, in the order of the page selector's halves.
-enum class PageMode : std::uint8_t { Chart, Model };
-
-/// The main window's own state.
-struct WindowState {
-  int backgroundBitmap = 167;
-  PageMode pageMode = PageMode::Chart;
-  PageMode hoverHalf = PageMode::Chart;  // the page whose half of the selector is under the mouse
-  std::string dataFolder;  // where recordings go (the PATH setting)
-};
 
 struct AppState : ExchangeState, DeviceState, LanguageState, ViewState, WindowState {};
 

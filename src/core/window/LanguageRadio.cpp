@@ -1,10 +1,11 @@
 #include "core/window/LanguageRadio.h"
 
-#include "core/window/AppState.h"
 #include "core/runtime/ControlHost.h"
+#include "core/runtime/UiThreadCheck.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Language.h"
 #include "core/settings/SettingsKeys.h"
+#include "core/window/AppState.h"
 
 namespace orvane {
 namespace {
@@ -20,6 +21,7 @@ constexpr RadioTexts kEnglishTexts{"Restart to take effect!!",
 }  // namespace
 
 void OnLanguageRadio(Language chosen, AppState& state, CIniFile& ini, CControlHost& host) {
+  ExpectUiThread(host);
   state.languageIndex = chosen;
   if (!ini.Exists()) return;
   const RadioTexts& texts = chosen == Language::Chinese ? kChineseTexts : kEnglishTexts;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/device/RefusalMessage.h"
+#include "core/runtime/UiThreadCheck.h"
 #include "core/settings/IniFile.h"
 #include "core/window/LoadSettings.h"
 #include "core/window/MainWindowIds.h"
@@ -34,6 +35,7 @@ CMainWindowCore::~CMainWindowCore() {
 }
 
 int CMainWindowCore::Initialise(const CPortList& ports, bool startPollingThread) {
+  ExpectUiThread(ctx_.loop);
   CControlHost& host = ctx_.host;
   for (int rate : kBaudTable) host.AddItem(kModuleBaudList, std::to_string(rate));
   host.Select(kModuleBaudList, 0);
@@ -49,6 +51,7 @@ int CMainWindowCore::Initialise(const CPortList& ports, bool startPollingThread)
 }
 
 void CMainWindowCore::Shutdown() {
+  ExpectUiThread(ctx_.loop);
   if (shutDown_) return;
   shutDown_ = true;
   stack_.StopPollingThread();
@@ -57,6 +60,7 @@ void CMainWindowCore::Shutdown() {
 }
 
 void CMainWindowCore::OnClick(int controlId) {
+  ExpectUiThread(ctx_.loop);
   switch (controlId) {
     case kOpenClose: connection_.OnOpenClose(); break;
     case kStartStop: settings_.OnStartStop(); break;
@@ -71,6 +75,7 @@ void CMainWindowCore::OnClick(int controlId) {
 }
 
 void CMainWindowCore::OnSelectionChange(int controlId) {
+  ExpectUiThread(ctx_.loop);
   switch (controlId) {
     case kComList: connection_.OnComChange(); break;
     case kBaudList: connection_.OnBaudChange(); break;
@@ -86,11 +91,13 @@ void CMainWindowCore::OnSelectionChange(int controlId) {
 }
 
 void CMainWindowCore::OnDropDown(int controlId) {
+  ExpectUiThread(ctx_.loop);
   // An adapter plugged in since start appears; an open port's list stays as it is.
   if (controlId == kComList && ports_ && !ctx_.state.portOpen) RefreshComList(ctx_.host, *ports_);
 }
 
 void CMainWindowCore::OnTimer(int timerId) {
+  ExpectUiThread(ctx_.loop);
   switch (timerId) {
     case TIMER_DIAL: ctx_.view.SetDialHeading(ctx_.state.attitudeReading.yaw); break;
     case TIMER_RATE: OnRateTimer(); break;

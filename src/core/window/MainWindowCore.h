@@ -1,7 +1,8 @@
 #pragma once
 // The main window without a toolkit: its device stack (the device control with its
 // operations), the connection, model and protocol lists, settings and recording, wired to the
-// window's controls and timers. The Qt window runs this.
+// window's controls and timers. The Qt window runs this. UI thread only: each entry below
+// checks it in a debug build.
 
 #include <memory>
 

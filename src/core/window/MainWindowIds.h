@@ -8,6 +8,9 @@ inline constexpr int kOpenClose = 1000;
 inline constexpr int kComList = 1001;
 inline constexpr int kBaudList = 1002;
 inline constexpr int kParityList = 1003;
+inline constexpr int kComLabel = 1009;
+inline constexpr int kBaudLabel = 1010;
+inline constexpr int kParityLabel = 1011;
 // Model, protocol, output mode and address.
 inline constexpr int kStartStop = 1004;
 inline constexpr int kModelList = 1005;
@@ -15,6 +18,9 @@ inline constexpr int kProtocolList = 1006;
 inline constexpr int kOutputModeList = 1007;
 inline constexpr int kAddrBox = 1031;
 inline constexpr int kOutputModeLabel = 1044;
+inline constexpr int kModelLabel = 1008;
+inline constexpr int kProtocolLabel = 1096;
+inline constexpr int kAddrLabel = 1030;
 // Device settings.
 inline constexpr int kModuleBaudList = 1013;
 inline constexpr int kFrequencyList = 1015;
@@ -24,6 +30,10 @@ inline constexpr int kBaudSet = 1033;
 inline constexpr int kFrequencySet = 1034;
 inline constexpr int kDeclinationBox = 1037;
 inline constexpr int kDeclinationSet = 1038;
+inline constexpr int kModuleBaudLabel = 1014;
+inline constexpr int kFrequencyLabel = 1017;
+inline constexpr int kNewAddressLabel = 1028;
+inline constexpr int kDeclinationLabel = 1036;
 // Recording.
 inline constexpr int kRecordPathBox = 1021;
 inline constexpr int kBrowse = 1042;
@@ -36,14 +46,25 @@ inline constexpr int kDial = 1050;
 inline constexpr int kView3DArea = 1020;
 inline constexpr int kTrafficBox = 1022;
 inline constexpr int kRateLabel = 1027;
+inline constexpr int kMiscountLabel = 1025;
 inline constexpr int kMiscountValue = 1024;
+inline constexpr int kDeclinationValueLabel = 1040;
 inline constexpr int kDeclinationValue = 1039;
+inline constexpr int kAlarmLampLabel = 1041;
 inline constexpr int kAlarmLamp = 1082;
 inline constexpr int kLinkArea = 1043;
 inline constexpr int kHiddenSave = 1029;
 inline constexpr int kLanguageChinese = 1092;
 inline constexpr int kLanguageEnglish = 1093;
-inline constexpr int kHelpMarks[] = {1065, 1066, 1067, 1068, 1069, 1070, 1072};
+// Help marks, one per panel; each carries its panel's tooltip.
+inline constexpr int kPortHelp = 1065;
+inline constexpr int kModelHelp = 1066;
+inline constexpr int kDeviceSettingsHelp = 1067;
+inline constexpr int kRecordingHelp = 1068;
+inline constexpr int kAttitudeHelp = 1069;
+inline constexpr int kView3DHelp = 1070;
+inline constexpr int kPagesHelp = 1071;
+inline constexpr int kTrafficHelp = 1072;
 
 /// The traffic box holds at most this many characters; beyond, it starts again.
 inline constexpr int kTrafficBoxLimit = 65535;

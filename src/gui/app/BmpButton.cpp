@@ -15,14 +15,14 @@ PageMode HalfUnder(int x, int width, PageMode previous) {
   return previous;
 }
 
-CBmpButton::CBmpButton(AppState& state, QWidget* parent)
-    : QPushButton(parent), state_(state), current_(&page0_) {
+CBmpButton::CBmpButton(WindowState& window, const LanguageState& language, QWidget* parent)
+    : QPushButton(parent), window_(window), language_(language), current_(&page0_) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
 }
 
 void CBmpButton::RefreshSelectorBitmaps() {
-  const Language language = state_.languageIndex;
+  const Language language = language_.languageIndex;
   const QSize size = this->size();
   const qreal dpr = devicePixelRatioF();
   // Drawn for the button's own size and the screen's scale, once per size.
@@ -40,14 +40,14 @@ void CBmpButton::RefreshSelectorBitmaps() {
 
 void CBmpButton::paintEvent(QPaintEvent*) {
   if (devicePixelRatioF() != drawnRatio_) RefreshSelectorBitmaps();  // moved to another screen
-  current_ = state_.pageMode == PageMode::Chart ? &page0_ : &page1_;
+  current_ = window_.pageMode == PageMode::Chart ? &page0_ : &page1_;
   QPainter p(this);
   p.fillRect(rect(), Qt::white);
   p.drawImage(QPoint(0, 0), *current_);
   if (!isDown() && hover_) {
     // Multiplying by the mask (bitwise AND) darkens the hovered half slightly.
     p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-    p.drawImage(QPoint(0, 0), state_.hoverHalf == PageMode::Chart ? leftMask_ : rightMask_);
+    p.drawImage(QPoint(0, 0), window_.hoverHalf == PageMode::Chart ? leftMask_ : rightMask_);
   }
   if (hasFocus()) {
     // The keyboard's place: a dotted frame around the shown page's tab.
@@ -55,7 +55,7 @@ void CBmpButton::paintEvent(QPaintEvent*) {
     p.setPen(QPen(QColor(0xf0, 0xa0, 0x30), 1, Qt::DotLine));
     p.setBrush(Qt::NoBrush);
     const int half = width() / 2;
-    const QRect tab = state_.pageMode == PageMode::Chart ? QRect(0, 0, half, height())
+    const QRect tab = window_.pageMode == PageMode::Chart ? QRect(0, 0, half, height())
                                                         : QRect(half, 0, width() - half, height());
     p.drawRect(tab.adjusted(0, 0, -1, -1));
   }
@@ -64,7 +64,7 @@ void CBmpButton::paintEvent(QPaintEvent*) {
 void CBmpButton::keyPressEvent(QKeyEvent* event) {
   // Left and right choose the tab as a click on that half would.
   if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-    state_.hoverHalf = event->key() == Qt::Key_Left ? PageMode::Chart : PageMode::Model;
+    window_.hoverHalf = event->key() == Qt::Key_Left ? PageMode::Chart : PageMode::Model;
     click();
     update();
     return;
@@ -73,7 +73,8 @@ void CBmpButton::keyPressEvent(QKeyEvent* event) {
 }
 
 void CBmpButton::mouseMoveEvent(QMouseEvent* event) {
-  state_.hoverHalf = HalfUnder(static_cast<int>(event->position().x()), width(), state_.hoverHalf);
+  const int x = static_cast<int>(event->position().x());
+  window_.hoverHalf = HalfUnder(x, width(), window_.hoverHalf);
   hover_ = true;
   update();
   QPushButton::mouseMoveEvent(event);

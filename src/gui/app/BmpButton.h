@@ -6,21 +6,24 @@
 #include <QImage>
 #include <QPushButton>
 
-#include "core/window/AppState.h"
+#include "core/settings/Language.h"
+#include "core/window/WindowState.h"
 
 namespace orvane {
 
 class CBmpButton final : public QPushButton {
   Q_OBJECT
  public:
-  CBmpButton(AppState& state, QWidget* parent = nullptr);
+  /// The button shows `window`'s page and tracks its hover half; its captions follow
+  /// `language`.
+  CBmpButton(WindowState& window, const LanguageState& language, QWidget* parent = nullptr);
 
   /// Draws the images for the button's current size, scale and language, unless they are
   /// drawn for them already.
   void RefreshSelectorBitmaps();
   bool IsHovering() const { return hover_; }
   /// The strip of the page shown, as drawn; how many times the images were drawn.
-  const QImage& Picture() const { return state_.pageMode == PageMode::Chart ? page0_ : page1_; }
+  const QImage& Picture() const { return window_.pageMode == PageMode::Chart ? page0_ : page1_; }
   int PictureCount() const { return pictures_; }
 
  protected:
@@ -30,7 +33,8 @@ class CBmpButton final : public QPushButton {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  AppState& state_;
+  WindowState& window_;
+  const LanguageState& language_;
   bool hover_ = false;
   const QImage* current_;
   QImage leftMask_, page0_, rightMask_, page1_;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/window/MainWindowIds.h"
-#include "gui/app/QtControlHost.h"
 #include "core/window/PortListControls.h"
+#include "gui/base/QtControlHost.h"
 
 namespace orvane {
 

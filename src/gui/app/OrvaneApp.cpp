@@ -11,14 +11,14 @@
 #include <filesystem>
 
 #include "OrvaneVersion.h"
+#include "core/runtime/SignalWatch.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Language.h"
 #include "core/window/AppState.h"
 #include "gui/app/OrvaneDlg.h"
 #include "gui/app/QtTranslations.h"
 #include "gui/app/Skin.h"
-#include "core/runtime/SignalWatch.h"
-#include "gui/res/DialogUnits.h"
+#include "gui/base/DialogUnits.h"
 #include "gui/view/Model3DView.h"
 
 namespace orvane {

@@ -19,21 +19,22 @@
 
 #include <cstdio>
 
-#include "gui/app/BmpButton.h"
+#include "core/protocol/ModelTable.h"
+#include "core/runtime/UiThreadCheck.h"
 #include "core/window/LanguageRadio.h"
 #include "core/window/MainWindowIds.h"
+#include "core/window/PortListControls.h"
+#include "gui/app/BmpButton.h"
 #include "gui/app/Skin.h"
+#include "gui/base/ElidingComboBox.h"
+#include "gui/base/PathBox.h"
 #include "gui/pages/ChartShow.h"
 #include "gui/pages/ShowTool.h"
-#include "core/protocol/ModelTable.h"
 #include "gui/res/Art.h"
 #include "gui/res/DialogBuilder.h"
 #include "gui/res/DialogTemplates.h"
-#include "core/window/PortListControls.h"
 #include "gui/view/AlarmLamp.h"
 #include "gui/view/CompassDial.h"
-#include "gui/view/ElidingComboBox.h"
-#include "gui/view/PathBox.h"
 #include "gui/view/Model3DView.h"
 
 namespace orvane {
@@ -43,10 +44,6 @@ using namespace mainwnd;
 namespace {
 
 constexpr int kTooltipWidthPx = 159;
-
-// Page sizes of their templates, in dialog units; they are placed by the first layout.
-constexpr QSize kChartPageDlu(375, 154);
-constexpr QSize kToolbarDlu(309, 66);
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -62,18 +59,18 @@ QSize OpeningSize(QSize templateSize, QSize room) {
 // Each help mark describes the panel it sits on: the string table's text where it has one
 // for that panel, our own where it has none (the attitude panel, the 3D view).
 const HelpMark kHelpMarkTexts[8] = {
-    {1065, IDS_TIP_PORT, nullptr, nullptr},
-    {1066, IDS_TIP_MODEL, nullptr, nullptr},
-    {1067, IDS_TIP_DEVICE_SETTINGS, nullptr, nullptr},
-    {1068, IDS_TIP_RECORDING, nullptr, nullptr},
-    {1071, IDS_TIP_PAGES, nullptr, nullptr},
-    {1069, 0,
+    {kPortHelp, IDS_TIP_PORT, nullptr, nullptr},
+    {kModelHelp, IDS_TIP_MODEL, nullptr, nullptr},
+    {kDeviceSettingsHelp, IDS_TIP_DEVICE_SETTINGS, nullptr, nullptr},
+    {kRecordingHelp, IDS_TIP_RECORDING, nullptr, nullptr},
+    {kPagesHelp, IDS_TIP_PAGES, nullptr, nullptr},
+    {kAttitudeHelp, 0,
      "Attitude: the compass dial shows the heading; the toolbar above it saves a picture of the "
      "chart and shows or hides its curves and axes.",
      "姿态显示：罗盘显示方位角；上方的工具栏可截取曲线图，并显示或隐藏曲线和坐标轴。"},
-    {1070, 0, "3D view: the module's model, turned by the latest roll, pitch and yaw.",
+    {kView3DHelp, 0, "3D view: the module's model, turned by the latest roll, pitch and yaw.",
      "3D显示：模块的模型随最新的横滚、俯仰和方位角转动。"},
-    {1072, IDS_TIP_TRAFFIC, nullptr, nullptr},
+    {kTrafficHelp, IDS_TIP_TRAFFIC, nullptr, nullptr},
 };
 
 COrvaneDlg::COrvaneDlg(Services services, QWidget* parent)
@@ -103,7 +100,7 @@ void COrvaneDlg::Build() {
   setWindowTitle(Q(t.caption));
   const QSize size = CDialogBuilder::Build(this, t, host_, [this](const ControlTemplate& c, QWidget* parent) -> QWidget* {
     switch (c.id) {
-      case kPageSelector: return selector_ = new CBmpButton(s_.state, parent);
+      case kPageSelector: return selector_ = new CBmpButton(s_.state, s_.state, parent);
       case kDial: return dial_ = new CCompassDial(parent);
       case kAlarmLamp: return lamp_ = new CAlarmLamp(parent);
       case kRecordPathBox: return new CPathBox(parent);
@@ -129,23 +126,25 @@ void COrvaneDlg::Build() {
 void COrvaneDlg::CreatePages() {
   const CDialogUnits units(font());
   const Language language = s_.state.languageIndex;
-  chartPage_ = new CChartShow(s_.state, language, s_.loop, this);
+  chartPage_ =
+      new CChartShow(s_.state.chartHistory, s_.state.chartVisibility, language, s_.loop, this);
   chartPage_->SetPictureFolder(s_.paths.pictureFolder.string(), s_.paths.CreatesFolders());
-  chartPage_->resize(units.X(kChartPageDlu.width()), units.Y(kChartPageDlu.height()));
+  // Pages take their templates' sizes in the main window's units; the first layout places them.
+  chartPage_->resize(units.X(ChartPageTemplate().width), units.Y(ChartPageTemplate().height));
   chartPage_->SetMainWindowInitialised([this] { return initialised_; });
   // The device pages take their size from their templates.
-  const PageServices pages{s_.state, core_->PageOps(), s_.strings, s_.loop};
+  const PageServices pages{s_.state, s_.state, core_->PageOps(), s_.strings, s_.loop};
   standardPage_ = new CShowData(pages, this);
   standardPage_->hide();
   vnx660Page_ = new CVNX660(pages, this);
   vnx660Page_->hide();
   samplingPage_ = new CCalDlg(pages, this);
   samplingPage_->hide();
-  toolbar_ = new CShowTool(s_.state, language, s_.loop, this);
-  toolbar_->resize(units.X(kToolbarDlu.width()), units.Y(kToolbarDlu.height()));
+  toolbar_ = new CShowTool(s_.state.chartVisibility, language, s_.loop, this);
+  toolbar_->resize(units.X(PageToolbarTemplate().width), units.Y(PageToolbarTemplate().height));
   // The toolbar's commands reach the chart page through the main window.
   toolbar_->SetCommandHandler([this](int id) { chartPage_->OnCommand(id); });
-  view3D_ = new C3DModel(s_.state, s_.loop, this, s_.paths.ModelFile().string());
+  view3D_ = new C3DModel(s_.state, s_.state.model3D, s_.loop, this, s_.paths.ModelFile().string());
   view3D_->resize(units.X(127), units.Y(65));
   for (QWidget* page : std::initializer_list<QWidget*>{chartPage_, standardPage_, vnx660Page_,
                                                         samplingPage_, toolbar_, view3D_})
@@ -291,6 +290,7 @@ void COrvaneDlg::ShowOnly(CPageWindow* shown) {
 }
 
 void COrvaneDlg::ShowPages() {
+  ExpectUiThread(host_);
   if (s_.state.pageMode == PageMode::Chart) {
     toolbar_->show();
     chartPage_->show();
@@ -315,6 +315,7 @@ void COrvaneDlg::ShowPages() {
 }
 
 void COrvaneDlg::OnPageSelector() {
+  ExpectUiThread(host_);
   s_.state.pageMode = s_.state.hoverHalf;
   ShowPages();
 }
@@ -390,7 +391,7 @@ void COrvaneDlg::changeEvent(QEvent* event) {
     if (initialised_) static_cast<C3DModel*>(view3D_)->StartTicking();
     update();
   } else {
-    view3D_->Host().StopTimer(C3DModel::TIMER_REDRAW);
+    view3D_->Host().StopTimer(C3DModel::kRedrawTimer);
   }
 }
 

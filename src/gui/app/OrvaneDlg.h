@@ -8,14 +8,16 @@
 
 #include <memory>
 
-#include "core/window/AppState.h"
+#include "core/serial/SerialPort.h"
+#include "core/serial/SerialPortLink.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/IniFile.h"
-#include "gui/app/MainLayout.h"
+#include "core/window/AppState.h"
 #include "core/window/MainWindowCore.h"
-#include "gui/app/PageWindow.h"
-#include "gui/app/QtControlHost.h"
-#include "gui/app/QtEventLoop.h"
+#include "gui/app/MainLayout.h"
+#include "gui/base/PageWindow.h"
+#include "gui/base/QtControlHost.h"
+#include "gui/base/QtEventLoop.h"
 #include "gui/pages/CalDlgView.h"
 #include "gui/pages/ShowDataView.h"
 #include "gui/pages/Vnx660View.h"

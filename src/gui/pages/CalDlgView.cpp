@@ -5,6 +5,7 @@
 
 namespace orvane {
 
+using namespace pageids;
 using namespace caldlg;
 
 CCalDlg::CCalDlg(const PageServices& s, QWidget* parent)

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
-#include "gui/pages/ChartPicture.h"
 #include "core/protocol/NumberText.h"
+#include "core/runtime/UiThreadCheck.h"
+#include "gui/pages/ChartPicture.h"
+#include "gui/res/ChartPageIds.h"
 #include "gui/res/DialogBuilder.h"
 #include "gui/res/DialogTemplates.h"
 #include "gui/view/ChartControl.h"
@@ -46,11 +48,16 @@ constexpr const char* kWidestValue = "-180.00\u00B0";
 
 }  // namespace
 
-CChartShow::CChartShow(AppState& state, Language language, CEventLoop& loop, QWidget* parent)
-    : CPageWindow(parent, loop), state_(state), language_(language), loop_(loop) {
+CChartShow::CChartShow(const ChartHistory& history, ChartVisibility& visibility, Language language,
+                       CEventLoop& loop, QWidget* parent)
+    : CPageWindow(parent, loop),
+      history_(history),
+      visibility_(visibility),
+      language_(language),
+      loop_(loop) {
   const QSize size = CDialogBuilder::Build(
       this, ChartPageTemplate(), Host(), [this](const ControlTemplate& c, QWidget* p) -> QWidget* {
-        if (c.id != kChartControl) return nullptr;
+        if (c.id != chartpage::kChartControl) return nullptr;
         return chart_ = new CChartControl(p);
       });
   resize(size);
@@ -88,7 +95,7 @@ void CChartShow::SetUpChart() {
 // ---- Curves ----
 
 bool CChartShow::IsShown(ChartSeries which) const {
-  const ChartVisibility& v = state_.chartVisibility;
+  const ChartVisibility& v = visibility_;
   switch (which) {
     case ChartSeries::Roll: return v.roll;
     case ChartSeries::Pitch: return v.pitch;
@@ -98,16 +105,17 @@ bool CChartShow::IsShown(ChartSeries which) const {
 }
 
 void CChartShow::SetShown(ChartSeries which, bool shown) {
-  ChartVisibility& v = state_.chartVisibility;
+  ChartVisibility& v = visibility_;
   (which == ChartSeries::Roll ? v.roll : which == ChartSeries::Pitch ? v.pitch : v.yaw) = shown;
 }
 
 void CChartShow::RefreshIfChanged() {
-  if (state_.chartHistory.PushCount() != refreshedPushes_) RefreshSeries();
+  if (history_.PushCount() != refreshedPushes_) RefreshSeries();
 }
 
 void CChartShow::RefreshSeries() {
-  const ChartHistory& h = state_.chartHistory;
+  ExpectUiThread(Host());
+  const ChartHistory& h = history_;
   refreshedPushes_ = h.PushCount();
   chart_->SuspendRedraw();
   // The curves are kept and only their points replaced; when one has to be made anew, all
@@ -176,18 +184,19 @@ void CChartShow::ToggleSeries(ChartSeries which) {
 }
 
 void CChartShow::ToggleOrdinateAxis() {
-  bool& shown = state_.chartVisibility.ordinateAxis;
+  bool& shown = visibility_.ordinateAxis;
   shown = !shown;
   chart_->ShowAxis(ChartAxis::Left, shown);
 }
 
 void CChartShow::ToggleAbscissaAxis() {
-  bool& shown = state_.chartVisibility.abscissaAxis;
+  bool& shown = visibility_.abscissaAxis;
   shown = !shown;
   chart_->ShowAxis(ChartAxis::Bottom, shown);
 }
 
 bool CChartShow::OnCommand(int id) {
+  ExpectUiThread(Host());
   switch (id) {
     case ID_SAVE_PICTURE: SavePicture(); return true;
     case ID_TOGGLE_ROLL: ToggleSeries(ChartSeries::Roll); return true;

@@ -1,7 +1,7 @@
 #pragma once
 // The chart page: the newest 100 readings of roll, pitch and yaw as three curves with their
 // newest values in the legend; the toolbar's commands hide and show the curves and axes and
-// save a picture. Drawn from AppState::chartHistory, which the receive paths fill.
+// save a picture. Drawn from the chart history, which the receive paths fill.
 
 #include <QSize>
 
@@ -9,38 +9,31 @@
 #include <functional>
 #include <string>
 
-#include "core/window/AppState.h"
-#include "gui/app/PageWindow.h"
 #include "core/settings/StringTable.h"
+#include "core/view/ChartHistory.h"
+#include "gui/base/PageWindow.h"
+#include "gui/pages/ChartCommands.h"
 
 namespace orvane {
 
 class CChartControl;
-
-/// Commands of the page toolbar, handled by the chart page.
-enum ChartCommand : int {
-  ID_SAVE_PICTURE = 32777,
-  ID_TOGGLE_ROLL = 32778,
-  ID_TOGGLE_PITCH = 32779,
-  ID_TOGGLE_YAW = 32780,
-  ID_TOGGLE_ORDINATE_AXIS = 32781,
-  ID_TOGGLE_ABSCISSA_AXIS = 32782,
-};
 
 enum class ChartSeries { Roll, Pitch, Yaw };
 
 class CChartShow final : public CPageWindow {
   Q_OBJECT
  public:
-  static constexpr int kChartControl = 1035;
   static constexpr QSize kPictureSize{800, 360};
   static constexpr int kLegendFromRight = 300;
 
   enum class SizeKind { Restored, Minimised, Maximised };
 
-  /// `language` is the interface language chosen at start; `loop` runs the refresh timer
-  /// (TIMER_REFRESH, started and stopped by the main window) and gives the time of day.
-  CChartShow(AppState& state, Language language, CEventLoop& loop, QWidget* parent = nullptr);
+  /// Draws `history` with the curves and axes `visibility` shows (the toolbar's commands
+  /// change it). `language` is the interface language chosen at start; `loop` runs the
+  /// refresh timer (TIMER_REFRESH, started and stopped by the main window) and gives the
+  /// time of day.
+  CChartShow(const ChartHistory& history, ChartVisibility& visibility, Language language,
+             CEventLoop& loop, QWidget* parent = nullptr);
   ~CChartShow() override;
 
   /// Rebuilds the shown curves and the legend from the history and redraws once.
@@ -84,7 +77,8 @@ class CChartShow final : public CPageWindow {
   bool IsShown(ChartSeries which) const;
   void SetShown(ChartSeries which, bool shown);
 
-  AppState& state_;
+  const ChartHistory& history_;
+  ChartVisibility& visibility_;
   Language language_;
   CEventLoop& loop_;
   CChartControl* chart_ = nullptr;

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "gui/base/DialogUnits.h"
 #include "gui/res/DialogBuilder.h"
-#include "gui/res/DialogUnits.h"
 
 namespace orvane {
 

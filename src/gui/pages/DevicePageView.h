@@ -12,8 +12,7 @@
 #include "core/pages/DevicePage.h"
 #include "core/runtime/EventLoop.h"
 #include "core/settings/StringTable.h"
-#include "core/window/AppState.h"
-#include "gui/app/PageWindow.h"
+#include "gui/base/PageWindow.h"
 #include "gui/pages/PageLayoutWindow.h"
 #include "gui/res/DialogTemplate.h"
 
@@ -21,7 +20,8 @@ namespace orvane {
 
 /// What a device page works on; the main window owns all of it.
 struct PageServices {
-  AppState& state;
+  const ExchangeState& exchange;  // the model, the reading and its texts
+  const LanguageState& language;
   CPageOperations& ops;         // what the buttons do
   const CStringTable& strings;  // in the interface language; it also picks the template
   CEventLoop& loop;             // runs the page's timers
@@ -45,7 +45,7 @@ class CDevicePageView : public CPageWindow {
   /// Builds `t` on a new page of the template's size.
   CDevicePageView(const DialogTemplate& t, CEventLoop& loop, QWidget* parent);
   static PageContext ContextFor(const PageServices& s, CDevicePageView& page) {
-    return PageContext{s.state, s.state, s.ops, page.Host(), s.strings};
+    return PageContext{s.exchange, s.language, s.ops, page.Host(), s.strings};
   }
   /// Called by the derived view once its logic exists: the logic's initialisation, the value
   /// font and colour, the clicks, then the layout registered, attached and applied with the

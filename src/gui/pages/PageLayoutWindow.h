@@ -2,8 +2,8 @@
 // A page as the proportional layout sees it: the page widget's rectangles and its numbered
 // children, moved together with one repaint.
 
-#include "gui/app/QtControlHost.h"
 #include "core/pages/ChildLayout.h"
+#include "gui/base/QtControlHost.h"
 
 namespace orvane {
 

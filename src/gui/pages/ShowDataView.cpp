@@ -5,6 +5,7 @@
 
 namespace orvane {
 
+using namespace pageids;
 using namespace showdata;
 
 CShowData::CShowData(const PageServices& s, QWidget* parent)

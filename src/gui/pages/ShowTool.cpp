@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-#include "gui/pages/ChartShow.h"
 #include "gui/res/Art.h"
 #include "gui/res/DialogBuilder.h"
 #include "gui/res/DialogTemplates.h"
@@ -62,8 +61,9 @@ std::vector<QImage> ToolbarButtonImages(const QImage& strip) {
   return images;
 }
 
-CShowTool::CShowTool(const AppState& state, Language language, CEventLoop& loop, QWidget* parent)
-    : CPageWindow(parent, loop), state_(state), strings_(language) {
+CShowTool::CShowTool(const ChartVisibility& visibility, Language language, CEventLoop& loop,
+                     QWidget* parent)
+    : CPageWindow(parent, loop), visibility_(visibility), strings_(language) {
   resize(CDialogBuilder::Build(this, PageToolbarTemplate(), Host()));
   if (!CreateToolbar()) Host().Prompt(kCreateFailed, "Orvane", PromptIcon::Warning);
 }
@@ -109,7 +109,7 @@ bool CShowTool::eventFilter(QObject* watched, QEvent* event) {
   auto* button = qobject_cast<QToolButton*>(watched);
   const QAction* action = button ? button->defaultAction() : nullptr;
   const int id = action ? action->data().toInt() : 0;
-  if (!ToolbarTooltip(id, state_.chartVisibility, strings_, tooltip_)) return false;
+  if (!ToolbarTooltip(id, visibility_, strings_, tooltip_)) return false;
   const auto* help = static_cast<QHelpEvent*>(event);
   QToolTip::showText(help->globalPos(), QString::fromStdString(tooltip_), button);
   return true;
@@ -121,7 +121,7 @@ void CShowTool::resizeEvent(QResizeEvent* event) {
 }
 
 bool CShowTool::IsItemShown(int id) const {
-  const ChartVisibility& v = state_.chartVisibility;
+  const ChartVisibility& v = visibility_;
   switch (id) {
     case ID_TOGGLE_ABSCISSA_AXIS: return v.abscissaAxis;
     case ID_TOGGLE_ORDINATE_AXIS: return v.ordinateAxis;

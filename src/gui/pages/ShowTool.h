@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/window/AppState.h"
-#include "gui/app/PageWindow.h"
 #include "core/settings/StringTable.h"
+#include "core/view/ChartHistory.h"
+#include "gui/base/PageWindow.h"
+#include "gui/pages/ChartCommands.h"
 
 class QToolBar;
 
@@ -33,10 +34,13 @@ class CShowTool final : public CPageWindow {
  public:
   static constexpr int kToolbarId = 0xE800;
   /// Command ids left to right.
-  static constexpr std::array<int, 6> kCommands = {32777, 32782, 32781, 32778, 32779, 32780};
+  static constexpr std::array<int, 6> kCommands = {ID_SAVE_PICTURE,         ID_TOGGLE_ABSCISSA_AXIS,
+                                                    ID_TOGGLE_ORDINATE_AXIS, ID_TOGGLE_ROLL,
+                                                    ID_TOGGLE_PITCH,         ID_TOGGLE_YAW};
 
-  /// `state.chartVisibility` is read whenever a tooltip is about to be shown.
-  CShowTool(const AppState& state, Language language, CEventLoop& loop, QWidget* parent = nullptr);
+  /// `visibility` is read whenever a tooltip is about to be shown and after every click.
+  CShowTool(const ChartVisibility& visibility, Language language, CEventLoop& loop,
+            QWidget* parent = nullptr);
 
   /// Receives the command id of every button click.
   void SetCommandHandler(std::function<void(int)> handler) { handler_ = std::move(handler); }
@@ -58,7 +62,7 @@ class CShowTool final : public CPageWindow {
   void ShowStates();
   bool IsItemShown(int id) const;
 
-  const AppState& state_;
+  const ChartVisibility& visibility_;
   CStringTable strings_;
   QToolBar* bar_ = nullptr;
   std::function<void(int)> handler_;

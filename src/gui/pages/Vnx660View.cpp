@@ -6,6 +6,7 @@
 
 namespace orvane {
 
+using namespace pageids;
 using namespace vnx660;
 
 CVNX660::CVNX660(const PageServices& s, QWidget* parent)

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "gui/res/DialogUnits.h"
+#include "gui/base/DialogUnits.h"
 
 namespace orvane {
 

@@ -1,11 +1,13 @@
 #pragma once
 // The program's pictures, drawn here by code: window backgrounds, page-selector strips and
-// masks, toolbar images and the icon. Numbers are the resource ids the windows ask for.
+// masks, toolbar images and the icon. Numbers are the resource ids the windows ask for (the
+// backgrounds' with the main window's state, which names its background).
 
 #include <QIcon>
 #include <QImage>
 
 #include "core/settings/StringTable.h"
+#include "core/window/WindowState.h"
 
 namespace orvane {
 
@@ -14,8 +16,6 @@ constexpr int IDB_SELECTOR_EN_LEFT = 161;
 constexpr int IDB_SELECTOR_MASK_LEFT = 162;
 constexpr int IDB_SELECTOR_EN_RIGHT = 164;
 constexpr int IDB_SELECTOR_MASK_RIGHT = 165;
-constexpr int IDB_BACKGROUND_CH = 167;
-constexpr int IDB_BACKGROUND_EN = 168;
 constexpr int IDB_SELECTOR_CH_LEFT = 170;
 constexpr int IDB_SELECTOR_CH_RIGHT = 171;
 

@@ -1,5 +1,6 @@
 // Templates 101 (the chart page) and 104 (the page toolbar); the same in both languages.
 
+#include "gui/res/ChartPageIds.h"
 #include "gui/res/DialogTemplates.h"
 
 namespace orvane {
@@ -7,7 +8,7 @@ namespace orvane {
 const DialogTemplate& ChartPageTemplate() {
   static const DialogTemplate t{
       101, 375, 154, "", "MS Shell Dlg", 8,
-      {{1035, ControlKind::Custom, "", 0, 0, 375, 154}}};
+      {{chartpage::kChartControl, ControlKind::Custom, "", 0, 0, 375, 154}}};
   return t;
 }
 

@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "gui/app/QtControlHost.h"
-#include "gui/view/ElidingComboBox.h"
+#include "gui/base/ElidingComboBox.h"
+#include "gui/base/QtControlHost.h"
 
 namespace orvane {
 
@@ -140,7 +140,7 @@ QSize CDialogBuilder::Build(QWidget* window, const DialogTemplate& t, CQtControl
     w->setGeometry(units.Rect(c.x, c.y, c.w, h));
     w->setVisible(c.visible);
     w->setEnabled(c.enabled);
-    if (c.id != -1) {
+    if (c.id != kUnnumbered) {
       w->setObjectName(QStringLiteral("ctl%1").arg(c.id));
       host.Register(c.id, w);
     }

@@ -7,8 +7,8 @@
 #include <functional>
 #include <map>
 
+#include "gui/base/DialogUnits.h"
 #include "gui/res/DialogTemplate.h"
-#include "gui/res/DialogUnits.h"
 
 namespace orvane {
 

@@ -28,6 +28,9 @@ enum class ControlKind {
   Custom,         // made by the window's own factory (selector, dial, lamp, chart)
 };
 
+/// The id of a control the program never addresses (a fixed caption), as on Windows.
+inline constexpr int kUnnumbered = -1;
+
 struct ControlTemplate {
   int id;
   ControlKind kind;
@@ -45,8 +48,5 @@ struct DialogTemplate {
   int pointSize;
   std::vector<ControlTemplate> controls;
 };
-
-
-
 
 }  // namespace orvane

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-#include "gui/res/DialogUnits.h"
+#include "gui/base/DialogUnits.h"
 
 namespace orvane {
 

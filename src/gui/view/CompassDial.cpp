@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "gui/res/DialogUnits.h"
+#include "gui/base/DialogUnits.h"
 
 namespace orvane {
 

@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "core/runtime/UiThreadCheck.h"
 #include "core/view/Load3DS.h"
 
 namespace orvane {
@@ -226,11 +227,12 @@ bool C3DModel::OpenGLAvailable() {
   return available;
 }
 
-C3DModel::C3DModel(AppState& state, CEventLoop& loop, QWidget* parent, const std::string& modelFile)
-    : CPageWindow(parent, loop), state_(state) {
+C3DModel::C3DModel(const ExchangeState& exchange, Model3D& model, CEventLoop& loop,
+                   QWidget* parent, const std::string& modelFile)
+    : CPageWindow(parent, loop), exchange_(exchange), model_(model) {
   // Loaded once; a model that did not load has no objects and the view shows white only.
-  Load3DS(modelFile, state_.model3D);
-  angles_ = scene::RotationFor(state_.deviceModel.load(), state_.attitudeReading);
+  Load3DS(modelFile, model_);
+  angles_ = scene::RotationFor(exchange_.deviceModel.load(), exchange_.attitudeReading);
   if (PlatformHasOpenGL()) {
     renderer_ = std::make_unique<CModelRenderer>();
     if (!renderer_->IsValid()) renderer_.reset();
@@ -244,18 +246,20 @@ C3DModel::C3DModel(AppState& state, CEventLoop& loop, QWidget* parent, const std
 
 void C3DModel::StartTicking() {
   resting_ = false;
-  Host().StartPacedTimer(TIMER_REDRAW, kRedrawPeriodMs);
+  Host().StartPacedTimer(kRedrawTimer, kRedrawPeriodMs);
 }
 
 C3DModel::~C3DModel() = default;
 
 void C3DModel::Tick() {
+  ExpectUiThread(Host());
   ++ticks_;
-  const scene::Angles angles = scene::RotationFor(state_.deviceModel.load(), state_.attitudeReading);
+  const scene::Angles angles =
+      scene::RotationFor(exchange_.deviceModel.load(), exchange_.attitudeReading);
   const bool moved = scene::LargestTurn(angles_, angles) >= kVisibleTurnDeg;
-  if (moved == resting_ && Host().IsTimerRunning(TIMER_REDRAW)) {
+  if (moved == resting_ && Host().IsTimerRunning(kRedrawTimer)) {
     resting_ = !moved;
-    Host().StartPacedTimer(TIMER_REDRAW, moved ? kRedrawPeriodMs : kRestPeriodMs);
+    Host().StartPacedTimer(kRedrawTimer, moved ? kRedrawPeriodMs : kRestPeriodMs);
   }
   const bool turning = scene::LargestTurn(angles_, angles) >= kTurningDeg;
   const bool cameToRest = turning_ && !turning;
@@ -271,7 +275,7 @@ QSize C3DModel::PixelSize() const { return size() * devicePixelRatio(); }
 QImage C3DModel::RenderFrame() {
   QImage frame;
   const auto edges = turning_ ? CModelRenderer::Edges::Plain : CModelRenderer::Edges::Smooth;
-  if (renderer_ && renderer_->Draw(PixelSize(), state_.model3D, angles_, edges))
+  if (renderer_ && renderer_->Draw(PixelSize(), model_, angles_, edges))
     frame = renderer_->ReadFrame();
   if (frame.isNull()) {
     frame = QImage(PixelSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);

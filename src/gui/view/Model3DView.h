@@ -20,10 +20,11 @@
 #include <memory>
 #include <string>
 
-#include "core/window/AppState.h"
-#include "gui/app/PageWindow.h"
+#include "core/pages/PageIds.h"
+#include "core/protocol/ExchangeState.h"
 #include "core/view/Load3DS.h"
 #include "core/view/SceneMath.h"
+#include "gui/base/PageWindow.h"
 
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -87,11 +88,11 @@ class C3DModel final : public CPageWindow {
   Q_OBJECT
  public:
   /// The redraw timer (id 0, 100 ms); any id that reaches the view redraws it.
-  static constexpr int TIMER_REDRAW = 0;
+  static constexpr int kRedrawTimer = 0;
   static constexpr int kRedrawPeriodMs = 100;
   /// While the module is at rest the view looks less often (the chart's pace): fewer
   /// wake-ups for nothing; the first movement takes it back to kRedrawPeriodMs.
-  static constexpr int kRestPeriodMs = 250;
+  static constexpr int kRestPeriodMs = pageids::kRefreshPeriodMs;
   /// A tick that finds any angle turned by this much or more (5° a second at the redraw
   /// pace) finds the model turning: its frames are drawn with plain edges, and the first
   /// tick after it has come to rest draws the frame again with smooth ones. Jagged edges
@@ -102,11 +103,12 @@ class C3DModel final : public CPageWindow {
   /// have every tick draw a smooth frame.
   static constexpr double kVisibleTurnDeg = 0.05;
 
-  /// Loads the model into `state.model3D` once (from `modelFile`; a missing or broken file
-  /// leaves it empty), creates the renderer where this platform has OpenGL and starts the
-  /// redraw timer on `loop`.
-  C3DModel(AppState& state, CEventLoop& loop, QWidget* parent = nullptr,
-           const std::string& modelFile = kModelFile);
+  /// Loads the model into `model` once (from `modelFile`; a missing or broken file leaves
+  /// it empty), creates the renderer where this platform has OpenGL and starts the redraw
+  /// timer on `loop`. Each tick turns it by the reading of `exchange`, as its device model
+  /// mounts the sensor.
+  C3DModel(const ExchangeState& exchange, Model3D& model, CEventLoop& loop,
+           QWidget* parent = nullptr, const std::string& modelFile = kModelFile);
   ~C3DModel() override;
 
   /// Starts the redraw timer at kRedrawPeriodMs (the window became active).
@@ -149,7 +151,8 @@ class C3DModel final : public CPageWindow {
  private:
   QSize PixelSize() const;
 
-  AppState& state_;
+  const ExchangeState& exchange_;
+  Model3D& model_;
   scene::Angles angles_;
   std::unique_ptr<CModelRenderer> renderer_;
   QImage frame_;      // the last frame drawn

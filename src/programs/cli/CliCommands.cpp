@@ -145,7 +145,7 @@ CommandResult Record(const CliOptions& o, CCliReport& report) {
   });
   recorder.SetNaming(std::filesystem::absolute(words[0]).string(), session.State().modelName);
   session.OnReading([&recorder] { recorder.AppendRecordRow(); });
-  session.PrintTraffic();  // what came before the recording
+  session.DrainTraffic();  // what came before the recording
   if (!recorder.Start()) return CommandResult::RecordFailed;  // it said why
   report.Info("Recording to " + recorder.RecordFilePath());
   // Ctrl-C, SIGTERM and a closed terminal end the recording as --seconds does.
@@ -156,7 +156,7 @@ CommandResult Record(const CliOptions& o, CCliReport& report) {
     session.RunFor(std::max(0.0, SecondsOrForever(seconds, *s) - spent));
   }
   recorder.Shutdown();  // every collected row is written, or reported as not
-  session.PrintTraffic();
+  session.DrainTraffic();
   session.RunFor(0);  // the recorder's last reports
   const RecorderStats tally = recorder.Stats();
   if (tally.rowsNotWritten > 0 || tally.abandonedRuns > 0)

@@ -120,13 +120,18 @@ With --json: {"baud":38400,"parity":"N","protocol":"68","address":117,"mode":"an
          "(default 30)"}}},
       {"test", "PLAN.json", "production line: run a test plan on one unit", R"(
 Runs the plan's steps on one connection (probe, Sets with read-back, readings against
-limits, output rate, sampling calibration) and writes one JSON record (FILE, default
-ID_<time>.json here); with --unit-id also appends to ID.log beside it. Prints
-pass|fail|error, the failed measurements and the record. The plan format:
-docs/test-plans.md. Exit status 4: the unit failed a limit.
-With --json: {"unit":"A17","outcome":"fail","failed":["level/yaw.mean"],"record":"/path"}.)",
-       {{"--unit-id", "ID", "the unit's id, in the record and the log's name"},
-        {"--report", "FILE", "where the record goes"},
+limits, output rate, sampling calibration), then a cleanup that leaves the unit as found,
+and writes one JSON record per attempt, never overwritten: DIR/<unit>/attempt-N.json, with
+the unit's log DIR/<unit>/unit.log beside it (DIR: --records, default here). Prints
+pass|fail|error|aborted unit="ID" attempt=N failed="step/measurement,..." record="PATH",
+each value in double quotes (\" and \\ inside). SIGINT, SIGTERM, SIGHUP or the end of the
+operator's input abort the run: it is recorded as aborted (status 130) after the cleanup;
+a second signal skips the cleanup. The plan format: docs/test-plans.md. Exit status 4:
+the unit failed a limit.
+With --json: {"unit":"A17","outcome":"fail","attempt":1,"runId":"…","failed":["level/yaw.mean"],
+"record":"/path"}.)",
+       {{"--unit-id", "ID", "the unit's id, in the record and the name of its folder"},
+        {"--records", "DIR", "the records folder (default: here)"},
         {"--no-prompt", nullptr,
          "wait at each calibration position instead of asking on standard error for Enter"},
         kDbConfig}},

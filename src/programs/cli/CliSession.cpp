@@ -18,9 +18,6 @@ namespace {
 
 // A device path given on the command line is registered under this number for the run.
 constexpr int kCommandLinePort = 255;
-// Traffic lines carry the time they are printed: at most this much after they were logged.
-constexpr int kTrafficPrintMs = 10;
-constexpr int kTrafficTimerId = 100;
 // Beyond the timeout, for the device control to decide on a command it gave up on.
 constexpr double kDecisionMarginSeconds = 1;
 // A message nothing acknowledges has left once its reply time is over too.
@@ -40,27 +37,22 @@ CCliSession::CCliSession(const CliOptions& options, CCliReport& report)
   Device().SetNoAnswerLimit(timeout);
   Device().SetProbeListenLimit(std::max(timeout, Ms(500)));
   stack_.Start();
-  // Without --traffic the log is emptied now and then, so a long watch does not grow it.
-  loop_.StartTimer({this, kTrafficTimerId}, Ms(options_.traffic ? kTrafficPrintMs : 1000),
-                   [this] { PrintTraffic(); });
+  trafficSink_ = [this](std::string& log) {
+    if (!options_.traffic) return log.clear();
+    // Whole lines only: a frame whose bytes came in two chunks is printed once, complete.
+    constexpr std::size_t kLongestLine = 4096;  // a line without end is printed as it is
+    report_.Traffic(TakeWholeLines(log, kLongestLine));
+  };
 }
 
 CCliSession::~CCliSession() {
   stack_.Shutdown();
-  PrintTraffic();
-  if (!trafficTaken_ && options_.traffic) report_.Traffic(state_.trafficLog);  // a last unended line
-  loop_.StopTimer({this, kTrafficTimerId});
+  DrainTraffic();
+  if (options_.traffic && !state_.trafficLog.empty()) report_.Traffic(state_.trafficLog);  // unended
 }
 
-void CCliSession::PrintTraffic() {
-  if (trafficTaken_) return;
-  if (!options_.traffic) {
-    state_.trafficLog.clear();
-    return;
-  }
-  // Whole lines only: a frame whose bytes came in two chunks is printed once, complete.
-  constexpr std::size_t kLongestLine = 4096;  // a line without end is printed as it is
-  report_.Traffic(TakeWholeLines(state_.trafficLog, kLongestLine));
+void CCliSession::DrainTraffic() {
+  if (!state_.trafficLog.empty() && trafficSink_) trafficSink_(state_.trafficLog);
 }
 
 void CCliSession::ReadingAccepted() {
@@ -101,6 +93,10 @@ void CCliSession::CalibrationResults(int x, int y, int z) {
 }
 
 void CCliSession::CommandFinished(const CommandDone& done) {
+  if (done.kind == CommandKind::None) {
+    ++unawaitedAcks_;
+    return;
+  }
   lastCompletion_ = done.completion;
   ++finished_;
 }
@@ -168,19 +164,24 @@ std::string CCliSession::PortWords() const {
 
 CommandResult CCliSession::Await(const std::function<bool()>& done, double seconds) {
   const auto finished = [&] {
-    return interrupted_ || linkLost_ || (done() && !Device().HasWorkDue());
+    DrainTraffic();
+    return Interrupted() || linkLost_ || (done() && !Device().HasWorkDue());
   };
   loop_.RunUntil(finished, Ms(static_cast<long long>(seconds * 1000)));
   if (linkLost_) return CommandResult::PortFailed;
-  if (interrupted_) return CommandResult::Interrupted;
+  if (Interrupted()) return CommandResult::Interrupted;
   if (finished()) return CommandResult::Done;
   if (done()) report_.Error("the device control still had a message to send when the time was up");
   return CommandResult::NoAnswer;
 }
 
 void CCliSession::RunFor(double seconds) {
-  loop_.RunUntil([this] { return interrupted_ || linkLost_; },
-                 Ms(static_cast<long long>(seconds * 1000)));
+  loop_.RunUntil(
+      [this] {
+        DrainTraffic();
+        return Interrupted() || linkLost_;
+      },
+      Ms(static_cast<long long>(seconds * 1000)));
 }
 
 CommandResult CCliSession::PrintRefusal(Refusal why) {

@@ -51,8 +51,11 @@ class CCliSession final : private CDeviceEvents {
   const ProbeResult& Probe() const { return probe_; }
   /// The port failed under the session (said in plain words on standard error).
   bool PortFailed() const { return linkLost_; }
-  /// A signal asked the run to end.
-  bool Interrupted() const { return interrupted_; }
+  /// A signal asked the run to end (one that came after ContinueAfterSignal).
+  bool Interrupted() const { return signals_ > signalsTaken_; }
+  /// The signals so far are dealt with: waits run again until the next one (a cleanup after
+  /// an interrupted run; a second signal then ends it too).
+  void ContinueAfterSignal() { signalsTaken_ = signals_; }
 
   /// The one wait of every command: runs the exchange until `done()` holds and the device
   /// control has nothing more due for what was sent (a queued message, a write, a text
@@ -93,11 +96,15 @@ class CCliSession final : private CDeviceEvents {
   bool OutputFailed() const { return outputFailed_; }
   /// Runs for every accepted reading (the recorder's row).
   void OnReading(std::function<void()> handler) { onReading_ = std::move(handler); }
-  /// Prints the whole lines of traffic collected so far (with --traffic), each after its
-  /// time, and takes them out of the log; an unended line waits for its end.
-  void PrintTraffic();
-  /// The caller drains the traffic log itself from now on.
-  void TakeTrafficLog() { trafficTaken_ = true; }
+  /// Where the traffic goes: after every event a wait handles, `sink` gets the exchange's
+  /// traffic log and takes out of it what it has written — so each line is handed on within
+  /// the event that logged it. By default the whole lines are printed with --traffic (each
+  /// after its time) and dropped without it; an unended line waits for its end.
+  void SetTrafficSink(std::function<void(std::string& log)> sink) { trafficSink_ = std::move(sink); }
+  /// Hands the traffic logged so far to the sink now.
+  void DrainTraffic();
+  /// Acknowledgements that came with nothing waiting for one (of a command not awaited).
+  int UnawaitedAcknowledgements() const { return unawaitedAcks_; }
   CCliReport& Report() { return report_; }
 
   // What the module reported.
@@ -129,11 +136,12 @@ class CCliSession final : private CDeviceEvents {
   CRealClock clock_;
   CCoreEventLoop loop_{clock_};
   CDeviceStack stack_{state_, state_, loop_, *this};
-  bool interrupted_ = false;
-  CSignalWatch signals_{loop_, [this](int) { interrupted_ = true; }};
+  int signals_ = 0, signalsTaken_ = 0;
+  CSignalWatch signalWatch_{loop_, [this](int) { ++signals_; }};
   ProbeResult probe_;
   bool linkLost_ = false;
-  bool trafficTaken_ = false;
+  std::function<void(std::string&)> trafficSink_;
+  int unawaitedAcks_ = 0;
   int finished_ = 0;  // commands that stopped waiting, however they ended
   Completion lastCompletion_ = Completion::Acknowledged;
   bool printReadings_ = false;

@@ -16,7 +16,7 @@ enum class CommandResult {
   PortFailed,    // the port could not be opened, or failed during the run
   TestFailed,    // test: the unit failed a limit
   RecordFailed,  // a recording, a record or a log could not be written
-  Interrupted,   // a signal ended a command before its answer came
+  Interrupted,   // a signal (for test also the operator's input ending) ended it early
   DbFailed,      // db: the database cannot be reached, refused or failed
   DbConfig,      // db: no database named, or its setting cannot be used
   BadRecord,     // db push: a spooled record can never be stored
@@ -47,7 +47,8 @@ inline constexpr CommandResultRow kCommandResults[] = {
     {CommandResult::BadRecord, 2, "bad-record",
      "db push: spooled records that can never be stored (named, and taken out of the spool)"},
     {CommandResult::Interrupted, 130, "interrupted",
-     "SIGINT, SIGTERM or SIGHUP ended a command before its answer came"},
+     "SIGINT, SIGTERM or SIGHUP ended the command early (test: also the end of the operator's "
+     "input; the run is recorded as aborted)"},
 };
 
 constexpr const CommandResultRow& RowOf(CommandResult result) {

@@ -205,6 +205,11 @@ std::optional<SetStep> ReadSet(CFieldReader& r, const Context& c) {
       if (!v) return std::nullopt;
       if (const Refusal why = CSettingOperations::CheckDeclination(v); why != Refusal::None)
         return r.Fail("value", RefusalText(why)), std::nullopt;
+      // The module keeps tenths: 12.36 would go out as 12.3 and never read back as set.
+      if (std::fabs(*v * 10 - std::round(*v * 10)) > 1e-6)
+        return r.Fail("value", "tenths of a degree, as the module keeps it (e.g. " +
+                                   NumberText(std::round(*v * 10) / 10) + ")"),
+               std::nullopt;
       step.value = *v;
       break;
     }
@@ -344,10 +349,25 @@ std::string_view SettingName(Setting setting) {
 std::optional<TestPlan> ParseTestPlan(std::string_view text, bool textByDefault, std::string& error) {
   error.clear();
   json document;
+  // A field given twice would otherwise be read as its last value, in silence.
+  std::vector<std::set<std::string>> keys;
+  std::string duplicate;
+  const json::parser_callback_t noDuplicates = [&](int, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::object_start) keys.emplace_back();
+    if (event == json::parse_event_t::object_end && !keys.empty()) keys.pop_back();
+    if (event == json::parse_event_t::key && !keys.empty() &&
+        !keys.back().insert(parsed.get<std::string>()).second && duplicate.empty())
+      duplicate = parsed.get<std::string>();
+    return true;
+  };
   try {
-    document = json::parse(text);
+    document = json::parse(text, noDuplicates);
   } catch (const json::parse_error& e) {
     error = std::string("not JSON: ") + e.what();
+    return std::nullopt;
+  }
+  if (!duplicate.empty()) {
+    error = "field " + Quoted(duplicate) + " given twice";
     return std::nullopt;
   }
   if (!document.is_object()) {
@@ -375,6 +395,8 @@ std::optional<TestPlan> ParseTestPlan(std::string_view text, bool textByDefault,
   }
   plan.address = r.Whole("address", false, 0, 255);
   if (const auto stop = r.Flag("stopOnFailure")) plan.stopOnFailure = *stop;
+  plan.maxAttempts = r.Whole("maxAttempts", false, 1, 1000);
+  if (const auto restore = r.Flag("restore")) plan.restore = *restore;
   const json* steps = r.Find("steps", true);
   if (steps && !steps->is_array()) r.Fail("steps", "a list of steps");
   if (!r.Finish()) return std::nullopt;
@@ -389,6 +411,11 @@ std::optional<TestPlan> ParseTestPlan(std::string_view text, bool textByDefault,
     return std::nullopt;
   }
 
+  // An empty plan would pass every unit that answers.
+  if (steps->empty()) {
+    error = "plan, field \"steps\": a list of one step or more";
+    return std::nullopt;
+  }
   std::set<std::string> names;
   for (std::size_t i = 0; i < steps->size(); ++i) {
     const json& s = (*steps)[i];

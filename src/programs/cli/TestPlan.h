@@ -85,6 +85,8 @@ struct TestPlan {
   std::optional<int> baud;
   std::optional<int> address;
   bool stopOnFailure = false;  // errors always stop the plan
+  std::optional<int> maxAttempts;  // a unit tested that often already is refused
+  bool restore = false;            // the baud rate and address set back after the run
   std::vector<PlanStep> steps;
 };
 

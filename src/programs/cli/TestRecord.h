@@ -12,9 +12,11 @@
 
 namespace orvane::cli {
 
-/// Ordered by weight: a step or unit takes the heaviest outcome of its parts. Skipped: not run,
-/// because an earlier step ended the plan.
-enum class TestOutcome { Pass, Skipped, Fail, Error };
+/// Ordered by weight: a step or unit takes the heaviest outcome of its parts. NotMeasured: a
+/// measurement the module cannot give (a setting it cannot read back) — it weighs nothing.
+/// Skipped: not run, because an earlier step ended the plan. Aborted: a signal or the end of
+/// the operator's input ended the run.
+enum class TestOutcome { Pass, NotMeasured, Skipped, Fail, Error, Aborted };
 
 std::string_view OutcomeName(TestOutcome outcome);
 TestOutcome Heavier(TestOutcome a, TestOutcome b);
@@ -42,7 +44,17 @@ struct StepResult {
   void Error(const std::string& why);
 };
 
+/// What the cleanup after a run did: "calibration stopped", "answer output", "baud 9600" …
+struct CleanupAction {
+  std::string action;
+  TestOutcome outcome = TestOutcome::Pass;  // pass: done; error: the module did not acknowledge
+  std::string message;
+};
+
 struct RunRecord {
+  std::string runId;  // a UUID made at the start
+  int attempt = 1;    // of this unit, from 1
+  std::string station;  // host name and the fixture's stable port name
   std::string unitId;
   std::string planName, planFile, planSha256;
   std::string toolVersion;
@@ -50,6 +62,8 @@ struct RunRecord {
   std::string model, protocol;
   std::string start, end;
   std::vector<StepResult> steps;
+  bool aborted = false;
+  std::vector<CleanupAction> cleanup;
 
   TestOutcome Outcome() const;
   /// "step/measurement" of every failed measurement, and "step" of a step in error.
@@ -60,6 +74,13 @@ struct RunRecord {
 /// The unit id as a file name part: letters, digits, "-", "_" and "." kept, anything else
 /// "_", no leading dot, at most 64 characters; "unit" when nothing is left.
 std::string SanitiseUnitId(const std::string& unitId);
+
+/// A random (version 4) UUID: "0b6f1c1e-5a2d-4c53-9d1e-3f0f6a2b9c11".
+std::string NewRunId();
+
+/// The host name and the port's stable name: "bench-7:/dev/serial/by-id/usb-…", or the
+/// device path when the port has none.
+std::string StationName(const std::string& portDevice, const std::string& portById);
 
 /// Writes `record` to `path` atomically (a temporary file renamed over it). False on failure.
 bool WriteRecord(const std::string& path, const RunRecord& record);
@@ -72,8 +93,8 @@ class CUnitLog {
   bool IsOpen() const { return out_.is_open() && static_cast<bool>(out_); }
   void Line(const std::string& text);
   /// Traffic text as the exchange logs it ("Tx: ...\r\n", "Rx: ...\r\n"): each complete line
-  /// is written with the time it is handed over (the runner does so within 50 ms of its
-  /// arrival); an unfinished one waits for its end.
+  /// is written with the time it is handed over (the runner hands it over within the event
+  /// that logged it); an unfinished one waits for its end.
   void Traffic(const std::string& text);
   /// Writes an unfinished traffic line too.
   void Flush();

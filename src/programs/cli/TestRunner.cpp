@@ -15,6 +15,7 @@
 #include "TestPlan.h"
 #include "TestRecord.h"
 #include "TestStatistics.h"
+#include "UnitFolder.h"
 #include "core/protocol/ModelTable.h"
 #include "core/protocol/UserInput.h"
 #include "core/serial/BaudRates.h"
@@ -28,8 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxPlanBytes = 1 << 20;
-constexpr int kTrafficTimerId = 1;
-constexpr Ms kTrafficPeriod{50};
 // The module keeps its declination in tenths of a degree.
 constexpr double kDeclinationResolution = 0.05;
 
@@ -102,46 +101,51 @@ void IdentifyPort(const CliOptions& o, RunRecord& record) {
 class CTestRunner {
  public:
   CTestRunner(const CliOptions& sessionOptions, const TestPlan& plan, bool prompt, bool traffic,
-              CCliReport& report, CUnitLog* log)
+              CCliReport& report, CUnitLog& log)
       : plan_(plan),
         prompt_(prompt),
         traffic_(traffic),
         report_(report),
         log_(log),
         session_(sessionOptions, report) {
-    session_.TakeTrafficLog();
+    session_.SetTrafficSink([this](std::string& text) { OnTraffic(text); });
     session_.OnReading([this] { OnReading(); });
-    session_.Loop().StartTimer({this, kTrafficTimerId}, kTrafficPeriod, [this] { DrainTraffic(); });
   }
   ~CTestRunner() {
-    session_.Loop().StopTimer({this, kTrafficTimerId});
     session_.Device().Shutdown();
-    DrainTraffic();
-    if (log_) log_->Flush();
+    session_.DrainTraffic();
+    log_.Flush();
   }
 
   CommandResult Configure() { return session_.Configure(); }
 
-  /// The probe, then the plan's steps; after an error (or a failure, when the plan says so)
-  /// the rest are skipped.
+  /// The probe, then the plan's steps; after an error or an abort (or a failure, when the
+  /// plan says so) the rest are skipped. Then the cleanup, whatever happened.
   void Run(RunRecord& record) {
     record.steps.push_back(Probe());
     Logged(record.steps.back());
+    firstLine_ = session_.State().lineSettings;
+    firstAddress_ = session_.State().deviceAddress.load();
     for (const PlanStep& planStep : plan_.steps) {
       const TestOutcome sofar = record.Outcome();
-      if (sofar == TestOutcome::Error || (sofar == TestOutcome::Fail && plan_.stopOnFailure)) {
+      if (Aborted() || sofar == TestOutcome::Error ||
+          (sofar == TestOutcome::Fail && plan_.stopOnFailure)) {
         StepResult skipped{planStep.name, TypeName(planStep), TestOutcome::Skipped,
-                           "not run: an earlier step ended the plan", Now(), Now(), {}};
+                           Aborted() ? "not run: the run was aborted"
+                                     : "not run: an earlier step ended the plan",
+                           Now(), Now(), {}};
         record.steps.push_back(skipped);
         continue;
       }
       record.steps.push_back(RunStep(planStep));
       Logged(record.steps.back());
     }
+    record.aborted = Aborted();
+    Cleanup(record);
   }
 
-  /// The result of the first error: no answer, or the port failed.
-  CommandResult ErrorResult() const { return errorResult_; }
+  /// The result of the first error: no answer, or the port failed; Interrupted after an abort.
+  CommandResult ErrorResult() const { return Aborted() ? CommandResult::Interrupted : errorResult_; }
 
  private:
   static std::string TypeName(const PlanStep& step) {
@@ -153,25 +157,35 @@ class CTestRunner {
     }
   }
 
+  /// A line of the unit's log, after every byte of traffic that came before it.
+  void LogLine(const std::string& text) {
+    session_.DrainTraffic();
+    log_.Line(text);
+  }
+
   void Logged(const StepResult& step) {
-    DrainTraffic();
     std::string line = "step " + step.name + ": " + std::string(OutcomeName(step.outcome));
     for (const Measurement& m : step.measurements)
       line += "; " + m.name + "=" + m.value.dump() + " " + std::string(OutcomeName(m.outcome));
     if (!step.message.empty()) line += "; " + step.message;
-    if (log_) log_->Line(line);
+    LogLine(line);
     report_.Info(line);
   }
 
   StepResult RunStep(const PlanStep& planStep) {
     StepResult step{planStep.name, TypeName(planStep), TestOutcome::Pass, {}, Now(), {}, {}};
-    if (log_) log_->Line("step " + planStep.name + " begins");
+    LogLine("step " + planStep.name + " begins");
     if (const auto* s = std::get_if<SetStep>(&planStep.body)) RunSet(*s, step);
     if (const auto* s = std::get_if<ReadingsStep>(&planStep.body)) RunReadings(*s, step);
     if (const auto* s = std::get_if<OutputStep>(&planStep.body)) RunOutput(*s, step);
     if (const auto* s = std::get_if<CalibrationStep>(&planStep.body)) RunCalibration(*s, step);
     if (session_.PortFailed()) Failed(step, "the port failed", CommandResult::PortFailed);
-    if (session_.Interrupted()) Failed(step, "interrupted by a signal", CommandResult::Interrupted);
+    if (Aborted()) {
+      step.outcome = TestOutcome::Aborted;
+      if (step.message.empty())
+        step.message = operatorGone_ ? "aborted: no operator (standard input ended)"
+                                     : "aborted by a signal";
+    }
     step.end = Now();
     return step;
   }
@@ -184,8 +198,10 @@ class CTestRunner {
   }
 
   double Timeout() const { return session_.Options().timeoutSeconds; }
-  /// The port failed or a signal came: the step ends, and says so at its end.
-  bool Ended() const { return session_.PortFailed() || session_.Interrupted(); }
+  /// A signal came or the operator's input ended: the run stops where it is.
+  bool Aborted() const { return session_.Interrupted() || operatorGone_; }
+  /// The port failed or the run was aborted: the step ends, and says so at its end.
+  bool Ended() const { return session_.PortFailed() || Aborted(); }
 
   /// Runs until `done` and nothing more is due, or the timeout; false also when the port
   /// failed.
@@ -204,7 +220,7 @@ class CTestRunner {
     return false;
   }
 
-  /// A command nothing acknowledges: runs until it is on the wire and past its reply time.
+  /// A command nothing waits for: runs until it is on the wire and past its reply time.
   void SentOnce(const Outcome& outcome) { session_.AwaitSent(outcome); }
 
   /// Readings flow: the module streams, or it is polled in answer output.
@@ -228,14 +244,20 @@ class CTestRunner {
     return Await([&] { return receive.declinationSeen; }, Timeout());
   }
 
+  /// A setting the module cannot give back: recorded, never counted as a pass.
+  static void NotReadBack(StepResult& step, const std::string& name, const std::string& why) {
+    step.Add({name, nullptr, {}, nullptr, TestOutcome::NotMeasured});
+    step.message = "not read back: " + why;
+  }
+
   // ---- the steps
 
   StepResult Probe() {
     StepResult step{"probe", "probe", TestOutcome::Pass, {}, Now(), {}, {}};
-    if (log_) log_->Line("step probe begins");
+    LogLine("step probe begins");
     if (const CommandResult opened = session_.OpenAndProbe(); opened != CommandResult::Done) {
       if (opened == CommandResult::Interrupted)
-        Failed(step, "interrupted by a signal", opened);
+        step.outcome = TestOutcome::Aborted, step.message = "aborted by a signal";
       else if (session_.PortFailed())
         Failed(step, "the port failed", CommandResult::PortFailed);
       else
@@ -248,6 +270,7 @@ class CTestRunner {
     // The text protocol streams and answers no query: its sentences are the answer.
     const bool streams = probe.finding == ProbeResult::Finding::AutoOutput ||
                          (session_.State().protocolKind.load() == ProtocolKind::Text && readings_ > 0);
+    answeredFirst_ = !streams;
     if (session_.PortFailed()) {
       Failed(step, "the port failed", CommandResult::PortFailed);
     } else if (probe.finding == ProbeResult::Finding::Silent && !streams) {
@@ -284,27 +307,28 @@ class CTestRunner {
         const Outcome sent = baud ? settings.SetModuleBaud(BaudIndexOf(whole))
                                   : settings.SetModuleAddress(whole);
         if (!Acknowledged(sent, step, name)) return;
-        if (baud) {
-          // The port reopens at the new rate once acknowledged (after the follow-up in text).
-          const CliState& st = session_.State();
-          Await([&] { return st.portOpen && st.lineSettings.baudRate == whole; }, Timeout());
-        }
+        // The one wait covers the reopen at the new rate (after the follow-up in text).
         // Read back: the module answers at the new address or rate.
         step.Add(ReadBack(name, Answers() ? s.value : NAN, s.value, 0));
         return;
       }
       case Setting::Frequency:
-        Acknowledged(settings.SetOutputFrequency(whole), step, name);
-        step.message = "not read back: an output step measures the rate";
+        if (!Acknowledged(settings.SetOutputFrequency(whole), step, name)) return;
+        if (whole == 0) {
+          // Entry 0 is answer output: the module waits to be asked, so the tool asks.
+          if (session_.State().protocolKind.load() == ProtocolKind::Frame68 &&
+              !session_.State().pollingActive &&
+              !Acknowledged(settings.StartPolling(), step, "answer output"))
+            return;
+        } else {
+          streamingChanged_ = true;
+        }
+        NotReadBack(step, name, "an output step measures the rate");
         return;
       case Setting::InstallMode: {
         if (!Acknowledged(pages.SetInstallMode(whole), step, name)) return;
-        // In the text protocol "#F33.6=1" follows: let it leave first.
-        Await([&] { return !session_.Device().IsFollowUpDue(); }, 5);
-        if (!PageOffers(plan_.modelIndex, PageCommand::QueryInstallMode)) {
-          step.message = "not read back: the model has no query for it";
-          return;
-        }
+        if (!PageOffers(plan_.modelIndex, PageCommand::QueryInstallMode))
+          return NotReadBack(step, name, "the model has no query for it");
         const int before = session_.InstallModeReports();
         pages.QueryInstallMode();
         if (!Await([&] { return session_.InstallModeReports() > before; }, Timeout()))
@@ -312,25 +336,32 @@ class CTestRunner {
         step.Add(ReadBack(name, *session_.InstallMode(), s.value, 0));
         return;
       }
-      case Setting::Threshold:
+      case Setting::Threshold: {
+        // Not waited for (the module need not acknowledge it): whether it did is recorded.
+        const int before = session_.UnawaitedAcknowledgements();
         SentOnce(ModelInfoOf(plan_.modelIndex).page == PageKind::Vnx660
                      ? pages.SetThresholdValue(s.value)
                      : pages.SetThreshold(whole));
-        step.message = "not read back: the module neither acknowledges nor reports it";
+        if (Ended()) return;
+        const bool acknowledged = session_.UnawaitedAcknowledgements() > before;
+        NotReadBack(step, name, "the module does not report it");
+        step.Add({"acknowledged", acknowledged, {}, nullptr, TestOutcome::Pass});
         return;
+      }
       case Setting::WorkMode: {
         SentOnce(pages.SetWorkMode(whole));
-        if (!HasStatusByte(plan_.modelIndex)) {
-          step.message = "not read back: the model's readings carry no status";
-          return;
-        }
+        if (!HasStatusByte(plan_.modelIndex))
+          return NotReadBack(step, name, "the model's readings carry no status");
         // Read back from the status of the readings that follow.
         if (!ReadingsFlow(step)) return;
         const AttitudeStatus& status = session_.State().attitudeStatus;
         const int before = readings_;
         const bool seen = Await([&] { return readings_ > before && status.workMode == whole; },
                                 Timeout());
-        if (readings_ == before) return Failed(step, "no reading arrived", CommandResult::NoAnswer);
+        if (readings_ == before) {
+          if (!Ended()) Failed(step, "no reading arrived", CommandResult::NoAnswer);
+          return;
+        }
         step.Add(ReadBack(name, seen ? whole : status.workMode, s.value, 0));
         return;
       }
@@ -385,8 +416,10 @@ class CTestRunner {
     const CliState& st = session_.State();
     const bool text = st.protocolKind.load() == ProtocolKind::Text;
     if (s.frequency) {
+      streamingChanged_ = true;
       if (!Acknowledged(session_.Settings().SetOutputFrequency(*s.frequency), step, "frequency")) return;
     } else if (!text && st.outputMode != OutputMode::Auto) {
+      streamingChanged_ = true;
       if (!Acknowledged(session_.Settings().ChooseOutputMode(OutputMode::Auto), step, "auto output"))
         return;
     }
@@ -396,12 +429,12 @@ class CTestRunner {
       if (!Ended()) Failed(step, "no output within the timeout", CommandResult::NoAnswer);
       return;
     }
-    DrainTraffic();
+    session_.DrainTraffic();
     const int readings = readings_, sentences = sentences_;
     const int misses = session_.Device().Receive().missCount;
     session_.RunFor(s.seconds);
     if (Ended()) return;
-    DrainTraffic();
+    session_.DrainTraffic();
     const int got = readings_ - readings;
     // The text protocol drops a bad sentence without counting it: every "$" sentence that
     // gave no reading is one.
@@ -413,14 +446,16 @@ class CTestRunner {
   void RunCalibration(const CalibrationStep& s, StepResult& step) {
     CPageOperations& pages = session_.Pages();
     SentOnce(pages.SetCalibrationMode(s.automatic));
+    // From the moment the start is sent the module may be calibrating, acknowledged or not.
+    calibrating_ = true;
     if (!Acknowledged(pages.StartCalibration(CalPosition::Horizontal), step, "calibration start"))
       return;
     const std::size_t n = s.positions.size();
     for (std::size_t i = 0; i < n; ++i) {
       const std::string where = s.positions[i] + " (" + std::to_string(i + 1) + " of " +
                                 std::to_string(n) + ")";
-      if (log_) log_->Line("position " + where);
-      if (!AtPosition(where, s.waitSeconds, step)) return;
+      LogLine("position " + where);
+      if (!AtPosition(where, s.waitSeconds)) return;
       if (s.automatic) continue;  // the module samples by itself
       for (int k = 0; k < s.samples; ++k) {
         const int before = session_.SampleReports();
@@ -431,6 +466,7 @@ class CTestRunner {
     }
     const int before = session_.ResultReports();
     if (!Acknowledged(pages.StopCalibration(), step, "calibration stop")) return;
+    calibrating_ = false;
     if (session_.ResultReports() == before || !session_.Results())
       return Failed(step, "the module reported no results", CommandResult::NoAnswer);
     const CalResults& r = *session_.Results();
@@ -446,8 +482,9 @@ class CTestRunner {
       step.message = "saved";
   }
 
-  /// The operator turns the unit and presses Enter; without one, a fixed wait.
-  bool AtPosition(const std::string& where, double waitSeconds, StepResult& step) {
+  /// The operator turns the unit and presses Enter; without one, a fixed wait. False when the
+  /// run ends meanwhile: the port failed, a signal came, or the operator's input ended.
+  bool AtPosition(const std::string& where, double waitSeconds) {
     if (!prompt_) {
       report_.Info("Position " + where + ": waiting " + NumberWords(waitSeconds) + " s");
       session_.RunFor(waitSeconds);
@@ -459,29 +496,68 @@ class CTestRunner {
     if (Ended()) return false;
     std::string line;
     if (!std::getline(std::cin, line)) {
-      Failed(step, "no operator: standard input ended (--no-prompt waits instead)", CommandResult::NoAnswer);
+      operatorGone_ = true;
       return false;
     }
+    LogLine("operator: ready at " + where);
     return true;
   }
 
   static std::string NumberWords(double value) { return nlohmann::json(value).dump(); }
+
+  // ---- the cleanup
+
+  /// Leaves the unit as it was found, as far as the tool changed it: a calibration started and
+  /// not ended is stopped without saving, answer output is put back after the plan made the
+  /// module stream, and with "restore" the address and the baud rate are set back. Each
+  /// action waits at most the timeout; a second signal ends the cleanup.
+  void Cleanup(RunRecord& record) {
+    if (session_.Interrupted()) session_.ContinueAfterSignal();  // the first one ended the steps
+    const CliState& st = session_.State();
+    const auto act = [&](const std::string& action, const std::function<Outcome()>& operation) {
+      CleanupAction done{action, TestOutcome::Pass, {}};
+      if (session_.Interrupted()) {
+        done.outcome = TestOutcome::Skipped, done.message = "a second signal ended the cleanup";
+      } else if (session_.PortFailed() || !st.portOpen) {
+        done.outcome = TestOutcome::Error, done.message = "the port failed";
+      } else {
+        const CommandResult result = session_.AwaitAcknowledgement(operation());
+        if (result == CommandResult::Interrupted)
+          done.outcome = TestOutcome::Skipped, done.message = "a second signal ended the cleanup";
+        else if (result != CommandResult::Done)
+          done.outcome = TestOutcome::Error,
+          done.message = result == CommandResult::PortFailed ? "the port failed" : "not acknowledged";
+      }
+      LogLine("cleanup " + action + ": " + std::string(OutcomeName(done.outcome)) +
+              (done.message.empty() ? "" : "; " + done.message));
+      record.cleanup.push_back(done);
+    };
+    if (calibrating_) act("calibration stopped, not saved", [&] { return session_.Pages().StopCalibration(); });
+    if (streamingChanged_ && answeredFirst_ && st.protocolKind.load() == ProtocolKind::Frame68)
+      act("answer output", [&] { return session_.Settings().StartPolling(); });
+    if (!plan_.restore) return;
+    if (st.deviceAddress.load() != firstAddress_)
+      act("address " + std::to_string(firstAddress_),
+          [&] { return session_.Settings().SetModuleAddress(firstAddress_); });
+    if (st.lineSettings.baudRate != firstLine_.baudRate)
+      act("baud " + std::to_string(firstLine_.baudRate), [&] {
+        return session_.Settings().SetModuleBaud(BaudIndexOf(firstLine_.baudRate));
+      });
+  }
 
   // ---- what arrives
 
   void OnReading() {
     ++readings_;
     if (collecting_) collected_.push_back(session_.State().attitudeReading);
-    DrainTraffic();
   }
 
-  /// Moves the exchange's traffic into the log (and to standard error with --traffic), and
-  /// counts the "$" sentences that arrived complete.
-  void DrainTraffic() {
-    std::string& text = session_.State().trafficLog;
-    if (text.empty()) return;
+  /// The exchange's traffic, handed over within the event that logged it: into the unit's
+  /// log (each line with that time), to standard error with --traffic, and the "$"
+  /// sentences that arrived complete counted.
+  void OnTraffic(std::string& text) {
     if (traffic_) report_.Traffic(text);
-    if (log_) log_->Traffic(text);
+    log_.Traffic(text);
     for (char c : text) {
       window_ = (window_ + c).substr(window_.size() + 1 > 5 ? window_.size() + 1 - 5 : 0);
       if (window_ == "Rx: $") {
@@ -498,7 +574,7 @@ class CTestRunner {
   bool prompt_;
   bool traffic_;
   CCliReport& report_;
-  CUnitLog* log_;
+  CUnitLog& log_;
   CommandResult errorResult_ = CommandResult::Done;
   int readings_ = 0;
   bool collecting_ = false;
@@ -506,8 +582,30 @@ class CTestRunner {
   int sentences_ = 0;
   std::string window_;
   bool inSentence_ = false;
+  bool operatorGone_ = false;
+  // What the run changed on the unit, for the cleanup.
+  LineSettings firstLine_;
+  std::uint8_t firstAddress_ = 0;
+  bool answeredFirst_ = true;      // the probe found answer output
+  bool streamingChanged_ = false;  // a step made the module stream
+  bool calibrating_ = false;       // a calibration was started and not stopped
   CCliSession session_;  // last: its events reach the members above until it is gone
 };
+
+/// `value` in double quotes, with `"` and `\` escaped: a field of the one-line result that a
+/// script can split on spaces whatever the unit id holds.
+std::string Quoted(const std::string& value) {
+  std::string out = "\"";
+  for (char c : value) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
 
 }  // namespace
 
@@ -525,28 +623,30 @@ CommandResult TestCommand(const CliOptions& o, CCliReport& report) {
   const auto unitId = CommandOption(o, "--unit-id");
   if (CommandFlag(o, "--unit-id") && (!unitId || unitId->empty()))
     return report.Fail(CommandResult::Usage, "--unit-id needs a value");
-  const auto reportOption = CommandOption(o, "--report");
-  if (CommandFlag(o, "--report") && (!reportOption || reportOption->empty()))
-    return report.Fail(CommandResult::Usage, "--report needs a file name");
-  const std::string started = Now();
-  std::string stamp = started;
-  for (char& c : stamp)
-    if (c == ':') c = '-';
-  const fs::path recordPath =
-      reportOption ? fs::path(*reportOption)
-                   : fs::path((unitId ? SanitiseUnitId(*unitId) : std::string("unit")) + "_" + stamp + ".json");
-  const fs::path folder = recordPath.has_parent_path() ? recordPath.parent_path() : fs::path(".");
+  const auto recordsOption = CommandOption(o, "--records");
+  if (CommandFlag(o, "--records") && (!recordsOption || recordsOption->empty()))
+    return report.Fail(CommandResult::Usage, "--records needs a folder");
   std::error_code ec;
-  if (!fs::is_directory(folder, ec))
-    return report.Fail(CommandResult::Usage, "no such folder for the record: " + folder.string());
+  const fs::path records = fs::absolute(recordsOption.value_or("."), ec);
+  if (!fs::is_directory(records, ec))
+    return report.Fail(CommandResult::Usage, "no such records folder: " + records.string());
 
-  std::optional<CUnitLog> log;
-  if (unitId) {
-    const fs::path logPath = folder / (SanitiseUnitId(*unitId) + ".log");
-    log.emplace(logPath.string());
-    if (!log->IsOpen())
-      return report.Fail(CommandResult::RecordFailed, "cannot write the unit's log " + logPath.string());
+  const std::string unit = unitId.value_or("");
+  auto folder = CUnitFolder::Open(records, unit, error);
+  if (!folder) return report.Fail(CommandResult::RecordFailed, error);
+  const auto history = folder->History();
+  if (plan->maxAttempts && static_cast<int>(history.size()) >= *plan->maxAttempts) {
+    std::string past;
+    for (const PastAttempt& a : history)
+      past += "\n  attempt " + std::to_string(a.attempt) + ": " + a.outcome + " " + a.start;
+    return report.Fail(CommandResult::Refused,
+                       "unit " + (unit.empty() ? std::string("without an id") : unit) + " has had " +
+                           std::to_string(history.size()) + " attempts, as many as the plan allows (" +
+                           std::to_string(*plan->maxAttempts) + "):" + past);
   }
+  CUnitLog log(folder->LogPath().string());
+  if (!log.IsOpen())
+    return report.Fail(CommandResult::RecordFailed, "cannot write the unit's log " + folder->LogPath().string());
 
   // The plan names the product; the command line the station's port.
   CliOptions sessionOptions = o;
@@ -557,24 +657,27 @@ CommandResult TestCommand(const CliOptions& o, CCliReport& report) {
   sessionOptions.traffic = false;  // the runner passes the traffic on itself
 
   RunRecord record;
-  record.unitId = unitId.value_or("");
+  record.runId = NewRunId();
+  record.attempt = history.empty() ? 1 : history.back().attempt + 1;
+  record.unitId = unit;
   record.planName = plan->name;
   record.planFile = fs::absolute(planPath, ec).string();
   record.planSha256 = Sha256Hex(planFile.bytes);
   record.toolVersion = ORVANE_VERSION;
   record.model = plan->model;
   record.protocol = sessionOptions.textProtocol ? "nmea" : "68";
-  record.start = started;
+  record.start = Now();
   IdentifyPort(o, record);
+  record.station = StationName(record.portDevice, record.portById);
 
   CommandResult errorResult = CommandResult::Done;
   {
-    CTestRunner runner(sessionOptions, *plan, !CommandFlag(o, "--no-prompt"), o.traffic, report,
-                       log ? &*log : nullptr);
+    CTestRunner runner(sessionOptions, *plan, !CommandFlag(o, "--no-prompt"), o.traffic, report, log);
     if (const CommandResult configured = runner.Configure(); configured != CommandResult::Done)
       return configured;
-    if (log) log->Line("run begins: unit " + record.unitId + ", plan " + plan->name + " (" +
-                       record.planSha256 + "), port " + record.portName + " " + record.portDevice);
+    log.Line("run begins: unit " + record.unitId + ", attempt " + std::to_string(record.attempt) +
+             ", run " + record.runId + ", plan " + plan->name + " (" + record.planSha256 + "), port " +
+             record.portName + " " + record.portDevice);
     runner.Run(record);
     errorResult = runner.ErrorResult();
   }
@@ -583,24 +686,30 @@ CommandResult TestCommand(const CliOptions& o, CCliReport& report) {
   const auto failures = record.Failures();
   std::string failed;
   for (const auto& f : failures) failed += (failed.empty() ? "" : ",") + f;
-  if (log) log->Line("run ends: " + std::string(OutcomeName(outcome)) + (failed.empty() ? "" : " " + failed));
+  log.Line("run ends: " + std::string(OutcomeName(outcome)) + (failed.empty() ? "" : " " + failed));
 
-  const std::string recordFile = fs::absolute(recordPath, ec).string();
+  const std::string recordFile = folder->RecordPath(record.attempt).string();
   if (!WriteRecord(recordFile, record))
     return report.Fail(CommandResult::RecordFailed, "cannot write the record " + recordFile);
-  StoreRunOrSpool(o, report, folder, recordFile);
+  StoreRunOrSpool(o, report, records, recordFile);
   nlohmann::json result = {{"unit", record.unitId.empty() ? nlohmann::json(nullptr) : nlohmann::json(record.unitId)},
                            {"outcome", OutcomeName(outcome)},
+                           {"attempt", record.attempt},
+                           {"runId", record.runId},
                            {"failed", failures},
                            {"record", recordFile}};
-  std::string text = std::string(OutcomeName(outcome)) + " unit=" + (record.unitId.empty() ? "-" : record.unitId);
-  if (!failed.empty()) text += " failed=" + failed;
-  text += " record=" + recordFile;
+  std::string text = std::string(OutcomeName(outcome)) + " unit=" + Quoted(record.unitId) +
+                     " attempt=" + std::to_string(record.attempt);
+  if (!failed.empty()) text += " failed=" + Quoted(failed);
+  text += " record=" + Quoted(recordFile);
   report.Result(result, text);
   switch (outcome) {
     case TestOutcome::Pass:
+    case TestOutcome::NotMeasured:
     case TestOutcome::Skipped: return CommandResult::Done;
     case TestOutcome::Fail: return report.Fail(CommandResult::TestFailed, "the unit failed: " + failed);
+    case TestOutcome::Aborted:
+      return report.Fail(CommandResult::Interrupted, "the test was aborted: " + failed);
     case TestOutcome::Error: break;
   }
   return report.Fail(errorResult == CommandResult::Done ? CommandResult::NoAnswer : errorResult,

@@ -84,7 +84,16 @@ int main(int argc, char** argv) {
     }
   }
   const std::string device = terminal->SlavePath();
-  // The link goes where the tool installed (or built) beside this program looks for ports.
+  CSimModule module(options.config);
+  CSimRunner runner(module, *terminal, options.hangUpAfter);
+  if (options.verbose) runner.SetTrafficLog(PrintTraffic);
+  runner.SetReplayEndedHandler(PrintReplayEnded);
+  if (control) runner.SetControl(control.get(), PrintControlOutcome);
+  runner.Start();
+
+  // Registered only once the runner watches for the tool's opening, or a waking module would
+  // miss the first open and answer at once.
+  // It goes where the tool installed (or built) beside this program looks for ports.
   std::filesystem::path links;
   if (options.com != 0)
     links = options.root.empty() ? orvane::CurrentAppPaths().PortLinkFolder()
@@ -93,13 +102,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvane-sim: %s\n", error.c_str());
     return 1;
   }
-
-  CSimModule module(options.config);
-  CSimRunner runner(module, *terminal, options.hangUpAfter);
-  if (options.verbose) runner.SetTrafficLog(PrintTraffic);
-  runner.SetReplayEndedHandler(PrintReplayEnded);
-  if (control) runner.SetControl(control.get(), PrintControlOutcome);
-  runner.Start();
 
   const auto& model = SimModelOf(options.config.model);
   if (links.empty())

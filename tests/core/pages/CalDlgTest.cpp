@@ -8,6 +8,7 @@
 namespace orvane::test {
 namespace {
 
+using namespace pageids;
 using namespace caldlg;
 constexpr auto k68 = ProtocolKind::Frame68;
 constexpr auto kText = ProtocolKind::Text;

@@ -170,6 +170,7 @@ class MockHost : public CControlHost {
   MOCK_METHOD(bool, Ask, (std::string_view, std::string_view), (override));
   MOCK_METHOD(std::optional<std::string>, ChooseFolder, (std::string_view), (override));
   MOCK_METHOD(void, OpenUrl, (std::string_view), (override));
+  MOCK_METHOD(bool, IsUiThread, (), (const, override));
 };
 
 TEST(SetTextIfChanged, SetsOnlyATextThatDiffers) {

@@ -3,14 +3,19 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 
+#include "core/device/RefusalMessage.h"
+#include "core/device/SendPath.h"
 #include "core/pages/PageFixture.h"
 #include "core/pages/PageIds.h"
 #include "core/pages/ShowDataLogic.h"
+#include "core/runtime/UiThreadCheck.h"
 
 namespace orvane::test {
 namespace {
 
+using namespace pageids;
 using namespace showdata;
 constexpr auto k68 = ProtocolKind::Frame68;
 constexpr auto kText = ProtocolKind::Text;
@@ -232,6 +237,26 @@ TEST_F(ShowDataTest, RefreshShowsTheDisplayTextsWithTheDegreeSign) {
   EXPECT_EQ(host.Text(kDeclinationValue), "-5.70°");
   page.StopRefresh();
   EXPECT_FALSE(host.IsTimerRunning(TIMER_REFRESH));
+}
+
+TEST_F(ShowDataTest, AClickThatFindsTheClickQueueFullIsToldNotDroppedSilently) {
+  device.SetPolling(true, 100);  // a reply is awaited: clicks queue behind the first
+  for (std::size_t i = 0; i <= CSendPath::kClickQueueSize; ++i) Click(page, kThresholdSet);
+  EXPECT_TRUE(host.Prompts().empty());
+  Click(page, kCal);
+  ASSERT_EQ(host.Prompts().size(), 1u);
+  EXPECT_EQ(host.Prompts()[0].text, RefusalMessageOf(Refusal::Busy, Language::English).text);
+}
+
+using ShowDataThreadDeathTest = ShowDataTest;
+
+TEST_F(ShowDataThreadDeathTest, AClickOrTickFromAnotherThreadAborts) {
+  if (!kChecksUiThread) GTEST_SKIP() << "a release build checks nothing";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(std::thread([&] { page.OnClick(kCal); }).join(),
+               "CShowDataLogic::OnClick.*called off the UI thread");
+  EXPECT_DEATH(std::thread([&] { page.OnTimer(TIMER_REFRESH); }).join(),
+               "CShowDataLogic::OnTimer.*called off the UI thread");
 }
 
 }  // namespace

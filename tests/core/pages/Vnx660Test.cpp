@@ -9,6 +9,7 @@
 namespace orvane::test {
 namespace {
 
+using namespace pageids;
 using namespace vnx660;
 constexpr auto k68 = ProtocolKind::Frame68;
 constexpr auto kText = ProtocolKind::Text;

@@ -213,11 +213,13 @@ TEST(CliDb, ATestKeepsTheUnitsStatusWhenItsDatabaseIsAway) {
       {"name": "level", "type": "readings", "count": 4, "yaw": {"reference": 90, "tolerance": 1}}]})";
   // Nothing listens there.
   ::setenv("ORVANE_DB", ("host=" + (h.Root() / "no-server").string() + " dbname=line").c_str(), 1);
-  const CliResult r = h.Run("VNX520", {"test", plan.string(), "--unit-id", "SN7", "--report",
-                                       (h.Root() / "SN7.json").string(), "--no-prompt"});
+  const CliResult r = h.Run("VNX520", {"test", plan.string(), "--unit-id", "SN7", "--records",
+                                       h.Root().string(), "--no-prompt"});
   ::unsetenv("ORVANE_DB");
   EXPECT_EQ(r.status, 4) << r.err;
-  EXPECT_TRUE(fs::exists(h.Root() / "SN7.json"));
+  const auto record = h.Root() / "SN7" / "attempt-1.json";
+  EXPECT_TRUE(fs::exists(record));
+  EXPECT_EQ(ReadWholeFile(h.Root() / "db-spool"), "SN7/attempt-1.json\n") << "the run was not spooled";
   std::istringstream lines(r.err);
   int said = 0;
   for (std::string line; std::getline(lines, line);) said += line.rfind("orvane-cli: the run ", 0) == 0;

@@ -74,11 +74,12 @@ TEST(CliTestPlan, AUnitThatPassesGetsItsRecordAndLog) {
   const auto records = h.Root() / "records";
   std::filesystem::create_directories(records);
   const CliResult r = h.Run("VNX520", {"test", plan.string(), "--unit-id", "SN 0042/a",
-                                       "--report", (records / "first.json").string(), "--no-prompt"});
+                                       "--records", records.string(), "--no-prompt"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(r.out.rfind("pass unit=SN 0042/a record=", 0), 0u) << r.out;
+  const auto first = records / "SN_0042_a" / "attempt-1.json";
+  EXPECT_EQ(r.out, "pass unit=\"SN 0042/a\" attempt=1 record=\"" + first.string() + "\"\n");
 
-  const json record = ReadRecord(records / "first.json");
+  const json record = ReadRecord(first);
   ASSERT_TRUE(record.is_object());
   EXPECT_EQ(record["outcome"], "pass");
   EXPECT_EQ(record["unit"], "SN 0042/a");
@@ -111,8 +112,9 @@ TEST(CliTestPlan, AUnitThatPassesGetsItsRecordAndLog) {
   EXPECT_NE(std::find(received.begin(), received.end(), "68 04 00 0a 0e"), received.end())
       << "the calibration was not saved";
 
-  // The log sits beside the record under the unit id made safe, with traffic and results.
-  const std::string log = ReadWholeFile(records / "SN_0042_a.log");
+  // The log sits beside the record, in the folder named by the unit id made safe, with
+  // traffic and results.
+  const std::string log = ReadWholeFile(records / "SN_0042_a" / "unit.log");
   EXPECT_NE(log.find("Z Tx: 68 04 00 07 0b"), std::string::npos) << log;
   EXPECT_NE(log.find("Z Rx: 68 "), std::string::npos);
   EXPECT_NE(log.find("step level: pass"), std::string::npos);
@@ -124,7 +126,7 @@ TEST(CliTestPlan, AUnitOutsideALimitFailsWithStatus4NamingTheMeasurement) {
   ASSERT_TRUE(h.Ready());
   const auto plan = WritePlan(h.Root(), Vnx520Plan(90, 1));  // the unit points north, not east
   const CliResult r = h.Run("VNX520", {"--json", "test", plan.string(), "--unit-id", "SN7",
-                                       "--report", (h.Root() / "r.json").string(), "--no-prompt"});
+                                       "--records", h.Root().string(), "--no-prompt"});
   EXPECT_EQ(r.status, 4) << r.err;
   const json line = json::parse(r.out, nullptr, false);
   ASSERT_TRUE(line.is_object()) << r.out;
@@ -132,7 +134,7 @@ TEST(CliTestPlan, AUnitOutsideALimitFailsWithStatus4NamingTheMeasurement) {
   EXPECT_EQ(line["failed"], json::array({"level/yaw.mean"}));
   EXPECT_NE(r.err.find("\"error\":\"test-failed\""), std::string::npos) << r.err;
 
-  const json record = ReadRecord(h.Root() / "r.json");
+  const json record = ReadRecord(h.Root() / "SN7" / "attempt-1.json");
   EXPECT_EQ(record["outcome"], "fail");
   const json& level = *FindStep(record, "level");
   EXPECT_EQ(level["outcome"], "fail");
@@ -154,9 +156,9 @@ TEST(CliTestPlan, OutputRateAndBadFramesAreCountedInBothProtocols) {
         {"name": "stream", "type": "output", "seconds": 3, "rate": {"low": 1}, "badFrames": {"high": 0}}]})");
     plan["protocol"] = text ? "nmea" : "68";
     const auto path = WritePlan(h.Root(), plan.dump());
-    const CliResult r = h.Run("TRX110", {"test", path.string(), "--report", (h.Root() / "r.json").string()});
+    const CliResult r = h.Run("TRX110", {"test", path.string(), "--records", h.Root().string()});
     EXPECT_EQ(r.status, 4) << r.out << r.err;
-    const json record = ReadRecord(h.Root() / "r.json");
+    const json record = ReadRecord(h.Root() / "unit" / "attempt-1.json");
     const json& stream = *FindStep(record, "stream");
     const double rate = (*FindMeasurement(stream, "rate"))["value"];
     const int bad = (*FindMeasurement(stream, "bad-frames"))["value"];
@@ -190,8 +192,7 @@ TEST(CliTestPlan, AModuleThatStopsAnsweringOrAPortThatFailsEndsInError) {
     ASSERT_TRUE(h.Ready());
     const auto path = WritePlan(h.Root(), plan);
     std::vector<std::string> args = c.port;
-    args.insert(args.end(), {"--timeout", "2", "test", path.string(), "--report",
-                             (h.Root() / "r.json").string()});
+    args.insert(args.end(), {"--timeout", "2", "test", path.string(), "--records", h.Root().string()});
     const pid_t cli = h.Start("TRX110", args);
     if (c.pause) {
       h.WaitForReceived(12);  // probed, and polled for a while
@@ -200,8 +201,9 @@ TEST(CliTestPlan, AModuleThatStopsAnsweringOrAPortThatFailsEndsInError) {
     const CliResult r = h.Finish(cli);
     h.Pause(false);
     EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_EQ(r.out.rfind("error unit=- failed=" + std::string(c.step) + " record=", 0), 0u) << r.out;
-    const json record = ReadRecord(h.Root() / "r.json");
+    EXPECT_EQ(r.out.rfind("error unit=\"\" attempt=1 failed=\"" + std::string(c.step) + "\" record=", 0), 0u)
+        << r.out;
+    const json record = ReadRecord(h.Root() / "unit" / "attempt-1.json");
     EXPECT_EQ(record["outcome"], "error");
     const json& failed = *FindStep(record, c.step);
     EXPECT_EQ(failed["outcome"], "error");
@@ -228,12 +230,11 @@ TEST(CliTestPlan, ABadPlanIsRefusedBeforeThePortOpens) {
   };
   for (const auto& [text, error] : cases) {
     const auto plan = WritePlan(h.Root(), text);
-    const CliResult r = h.Run("VNX520", {"test", plan.string(), "--unit-id", "U1", "--report",
-                                         (h.Root() / "r.json").string()});
+    const CliResult r = h.Run("VNX520", {"test", plan.string(), "--unit-id", "U1", "--records",
+                                         h.Root().string()});
     EXPECT_EQ(r.status, 2) << text;
     EXPECT_NE(r.err.find(error), std::string::npos) << r.err;
-    EXPECT_FALSE(std::filesystem::exists(h.Root() / "r.json"));
-    EXPECT_FALSE(std::filesystem::exists(h.Root() / "U1.log"));
+    EXPECT_FALSE(std::filesystem::exists(h.Root() / "U1"));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_TRUE(h.Received().empty()) << "something was sent";
@@ -268,8 +269,7 @@ TEST(CliTestPlan, FourUnitsTestedInParallelEachGetTheirOwnRecordAndLog) {
     const std::string unit = "U" + std::to_string(i + 1);
     clis.push_back(Spawn(ORVANE_CLI_PATH,
                          {"--root", root.Path().string(), "--port", "COM" + std::to_string(11 + i),
-                          "test", plan.string(), "--unit-id", unit, "--report",
-                          (records / (unit + ".json")).string()},
+                          "test", plan.string(), "--unit-id", unit, "--records", records.string()},
                          root.Path() / (unit + ".out"), root.Path() / (unit + ".err")));
   }
   for (int i = 0; i < kUnits; ++i) {
@@ -285,7 +285,7 @@ TEST(CliTestPlan, FourUnitsTestedInParallelEachGetTheirOwnRecordAndLog) {
   for (int i = 0; i < kUnits; ++i) {
     const std::string unit = "U" + std::to_string(i + 1);
     SCOPED_TRACE(unit);
-    const json record = ReadRecord(records / (unit + ".json"));
+    const json record = ReadRecord(records / unit / "attempt-1.json");
     ASSERT_TRUE(record.is_object());
     EXPECT_EQ(record["unit"], unit);
     EXPECT_EQ(record["outcome"], "pass");
@@ -293,7 +293,7 @@ TEST(CliTestPlan, FourUnitsTestedInParallelEachGetTheirOwnRecordAndLog) {
     const json& level = *FindStep(record, "level");
     EXPECT_NEAR(FindMeasurement(level, "yaw.mean")->at("value").get<double>(), 10.0 * (i + 1), 1e-6);
     EXPECT_EQ(FindMeasurement(*FindStep(record, "mode"), "work-mode")->at("value"), 2);
-    const std::string log = ReadWholeFile(records / (unit + ".log"));
+    const std::string log = ReadWholeFile(records / unit / "unit.log");
     EXPECT_NE(log.find("run begins: unit " + unit + ","), std::string::npos) << log;
     EXPECT_EQ(log.find("run begins", log.find("run begins") + 1), std::string::npos)
         << "another run in this unit's log";

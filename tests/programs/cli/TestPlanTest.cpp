@@ -197,6 +197,16 @@ TEST(TestPlan, RefusesABadPlanNamingStepAndField) {
        R"(step 2 "x", field "name": a name no other step has)"},
       {Plan("VNX520", R"({"name": "probe", "type": "set", "setting": "address", "value": 1})"),
        R"(step 1 "probe", field "name")"},
+      // What the wire cannot carry, and plans that would pass a unit unseen.
+      {Plan("VNX520", R"({"name": "d", "type": "set", "setting": "declination", "value": 12.36})"),
+       R"(step 1 "d", field "value": tenths of a degree, as the module keeps it (e.g. 12.4))"},
+      {Plan("VNX520", R"({"name": "d", "type": "set", "setting": "declination", "value": -3.57})"),
+       R"(step 1 "d", field "value": tenths of a degree)"},
+      {R"({"name": "p", "model": "VNX520", "steps": []})", R"(plan, field "steps": a list of one step or more)"},
+      {R"({"name": "p", "name": "q", "model": "VNX520", "steps": []})", R"(field "name" given twice)"},
+      {Plan("VNX520", level + R"("roll": {"reference": 0, "tolerance": 1, "tolerance": 9}})"),
+       R"(field "tolerance" given twice)"},
+      {Plan("VNX520", "", R"(, "maxAttempts": 0)"), R"(plan, field "maxAttempts": a whole number 1 to)"},
   };
   for (const Case& c : cases) {
     std::string error;

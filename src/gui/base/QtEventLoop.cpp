@@ -1,4 +1,4 @@
-#include "QtEventLoop.h"
+#include "gui/base/QtEventLoop.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/runtime/UiThreadCheck.h"
 
 namespace orvane {
 
@@ -33,7 +34,10 @@ void CQtEventLoop::Post(Task task) {
 
 void CQtEventLoop::Invoke(Task task) { InvokeByPosting(task); }
 
-bool CQtEventLoop::PumpOnce() { return queue_.RunOne(); }
+bool CQtEventLoop::PumpOnce() {
+  ExpectUiThread(*this);
+  return queue_.RunOne();
+}
 
 bool CQtEventLoop::event(QEvent* e) {
   if (e->type() != kDrainEvent) return QObject::event(e);
@@ -45,6 +49,7 @@ bool CQtEventLoop::event(QEvent* e) {
 }
 
 void CQtEventLoop::StartTimer(TimerKey key, Ms period, Task onTick) {
+  ExpectUiThread(*this);
   if (paced_.erase(key) != 0) ArmPacer();
   auto& timer = timers_[key];
   if (!timer) timer = std::make_unique<QTimer>(this);
@@ -55,6 +60,7 @@ void CQtEventLoop::StartTimer(TimerKey key, Ms period, Task onTick) {
 }
 
 void CQtEventLoop::StartPacedTimer(TimerKey key, Ms period, Task onTick) {
+  ExpectUiThread(*this);
   if (auto plain = timers_.find(key); plain != timers_.end()) plain->second->stop();
   const std::chrono::nanoseconds step = std::max(period, Ms(1));
   PacedTimer& timer = paced_[key];
@@ -99,12 +105,14 @@ void CQtEventLoop::RunPacedTimers() {
 }
 
 void CQtEventLoop::StopTimer(TimerKey key) {
+  ExpectUiThread(*this);
   if (paced_.erase(key) != 0) ArmPacer();
   auto it = timers_.find(key);
   if (it != timers_.end()) it->second->stop();
 }
 
 bool CQtEventLoop::IsTimerRunning(TimerKey key) const {
+  ExpectUiThread(*this);
   if (paced_.count(key) != 0) return true;
   auto it = timers_.find(key);
   return it != timers_.end() && it->second->isActive();

@@ -1,4 +1,4 @@
-#include "gui/app/PageWindow.h"
+#include "gui/base/PageWindow.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "gui/view/ElidingComboBox.h"
+#include "gui/base/ElidingComboBox.h"
 
 #include <QAbstractItemView>
 #include <QScrollBar>

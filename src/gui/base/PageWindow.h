@@ -4,23 +4,21 @@
 
 #include <QWidget>
 
-#include "gui/app/QtControlHost.h"
+#include "core/pages/PageIds.h"
+#include "gui/base/QtControlHost.h"
 
 namespace orvane {
 
 class CPageWindow : public QWidget {
   Q_OBJECT
  public:
-  /// The refresh timer every page window has (id 0).
-  static constexpr int TIMER_REFRESH = 0;
-  static constexpr int kRefreshPeriodMs = 250;
-
   CPageWindow(QWidget* parent, CEventLoop& loop);
   CQtControlHost& Host() { return host_; }
 
-  void StartRefresh() { host_.StartPacedTimer(TIMER_REFRESH, kRefreshPeriodMs); }
-  void StopRefresh() { host_.StopTimer(TIMER_REFRESH); }
-  bool IsRefreshing() const { return host_.IsTimerRunning(TIMER_REFRESH); }
+  /// The refresh timer every page window has, as the device pages' logic names it.
+  void StartRefresh() { host_.StartPacedTimer(pageids::TIMER_REFRESH, pageids::kRefreshPeriodMs); }
+  void StopRefresh() { host_.StopTimer(pageids::TIMER_REFRESH); }
+  bool IsRefreshing() const { return host_.IsTimerRunning(pageids::TIMER_REFRESH); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,4 +1,4 @@
-#include "gui/view/PathBox.h"
+#include "gui/base/PathBox.h"
 
 #include <QEvent>
 #include <QStyleOptionFrame>

@@ -8,21 +8,18 @@
 
 #include <functional>
 #include <map>
-#include <set>
 
-#include "core/runtime/ControlHost.h"
-#include "core/runtime/EventLoop.h"
+#include "core/runtime/LoopControlHost.h"
 
 namespace orvane {
 
-class CQtControlHost final : public CControlHost {
+class CQtControlHost final : public CLoopControlHost {
  public:
   using PromptHandler =
       std::function<void(const std::string& text, const std::string& caption, PromptIcon icon)>;
 
   /// `window` parents message boxes and dialogs; `loop` runs the window's timers.
   CQtControlHost(QWidget* window, CEventLoop& loop);
-  ~CQtControlHost() override;
 
   void Register(int id, QWidget* control);
   QWidget* Control(int id) const;
@@ -47,10 +44,6 @@ class CQtControlHost final : public CControlHost {
   void SetRange(int id, int low, int high) override;
   void SetPos(int id, int pos) override;
   int Pos(int id) const override;
-  void StartTimer(int timerId, int periodMs) override;
-  void StartPacedTimer(int timerId, int periodMs) override;
-  void StopTimer(int timerId) override;
-  bool IsTimerRunning(int timerId) const override;
   void Prompt(std::string_view text, std::string_view caption, PromptIcon icon) override;
   bool Ask(std::string_view text, std::string_view caption) override;
   std::optional<std::string> ChooseFolder(std::string_view title) override;
@@ -67,9 +60,7 @@ class CQtControlHost final : public CControlHost {
 
  private:
   QPointer<QWidget> window_;
-  CEventLoop& loop_;
   std::map<int, QPointer<QWidget>> controls_;
-  std::set<int> timers_;
   PromptHandler promptHandler_;
   std::function<void(std::string_view)> urlOpener_;
 };

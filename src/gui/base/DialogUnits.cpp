@@ -1,4 +1,4 @@
-#include "gui/res/DialogUnits.h"
+#include "gui/base/DialogUnits.h"
 
 #include <QFontMetrics>
 

@@ -1,4 +1,4 @@
-#include "gui/app/QtControlHost.h"
+#include "gui/base/QtControlHost.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -15,7 +15,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
-#include "gui/view/PathBox.h"
+#include "core/runtime/UiThreadCheck.h"
+#include "gui/base/PathBox.h"
 
 namespace orvane {
 
@@ -39,11 +40,8 @@ std::string S(const QString& text) { return text.toUtf8().toStdString(); }
 
 }  // namespace
 
-CQtControlHost::CQtControlHost(QWidget* window, CEventLoop& loop) : window_(window), loop_(loop) {}
-
-CQtControlHost::~CQtControlHost() {
-  for (int id : timers_) loop_.StopTimer({this, id});
-}
+CQtControlHost::CQtControlHost(QWidget* window, CEventLoop& loop)
+    : CLoopControlHost(loop), window_(window) {}
 
 void CQtControlHost::SetDefaultPromptHandler(PromptHandler handler) {
   DefaultPromptHandler() = std::move(handler);
@@ -54,9 +52,13 @@ void CQtControlHost::SetFolderChooser(
   FolderChooser() = std::move(f);
 }
 
-void CQtControlHost::Register(int id, QWidget* control) { controls_[id] = control; }
+void CQtControlHost::Register(int id, QWidget* control) {
+  ExpectUiThread(*this);
+  controls_[id] = control;
+}
 
 QWidget* CQtControlHost::Control(int id) const {
+  ExpectUiThread(*this);
   auto it = controls_.find(id);
   return it == controls_.end() ? nullptr : it->second.data();
 }
@@ -196,26 +198,8 @@ int CQtControlHost::Pos(int id) const {
   return bar ? bar->value() : 0;
 }
 
-void CQtControlHost::StartTimer(int timerId, int periodMs) {
-  timers_.insert(timerId);
-  loop_.StartTimer({this, timerId}, Ms(periodMs), [this, timerId] { FireTimer(timerId); });
-}
-
-void CQtControlHost::StartPacedTimer(int timerId, int periodMs) {
-  timers_.insert(timerId);
-  loop_.StartPacedTimer({this, timerId}, Ms(periodMs), [this, timerId] { FireTimer(timerId); });
-}
-
-void CQtControlHost::StopTimer(int timerId) {
-  timers_.erase(timerId);
-  loop_.StopTimer({this, timerId});
-}
-
-bool CQtControlHost::IsTimerRunning(int timerId) const {
-  return loop_.IsTimerRunning({this, timerId});
-}
-
 void CQtControlHost::Prompt(std::string_view text, std::string_view caption, PromptIcon icon) {
+  ExpectUiThread(*this);
   const std::string t(text), c(caption);
   if (promptHandler_) return promptHandler_(t, c, icon);
   if (DefaultPromptHandler()) return DefaultPromptHandler()(t, c, icon);
@@ -233,6 +217,7 @@ void CQtControlHost::Prompt(std::string_view text, std::string_view caption, Pro
 }
 
 bool CQtControlHost::Ask(std::string_view text, std::string_view caption) {
+  ExpectUiThread(*this);
   QMessageBox box(window_);
   box.setWindowTitle(Q(caption));
   box.setText(Q(text));
@@ -243,6 +228,7 @@ bool CQtControlHost::Ask(std::string_view text, std::string_view caption) {
 }
 
 std::optional<std::string> CQtControlHost::ChooseFolder(std::string_view title) {
+  ExpectUiThread(*this);
   if (FolderChooser()) return FolderChooser()(title);
   const QString start = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
   const QString folder =
@@ -252,6 +238,7 @@ std::optional<std::string> CQtControlHost::ChooseFolder(std::string_view title) 
 }
 
 void CQtControlHost::OpenUrl(std::string_view url) {
+  ExpectUiThread(*this);
   if (urlOpener_) return urlOpener_(url);
   QDesktopServices::openUrl(QUrl(Q(url)));
 }
