@@ -1,6 +1,7 @@
 #include "core/device/DeviceControl.h"
 
 #include "core/device/UiMessages.h"
+#include "core/runtime/UiThreadCheck.h"
 #include "core/serial/SerialMessages.h"
 
 namespace orvane {
@@ -16,6 +17,7 @@ CDeviceControl::CDeviceControl(ExchangeState& exchange, DeviceState& device, CUi
                                CPollingThread& poller, CDeviceEvents& events)
     : exchange_(exchange),
       device_(device),
+      ui_(ui),
       link_(link),
       receive_(receive),
       poller_(poller),
@@ -71,6 +73,7 @@ void CDeviceControl::Shutdown() {
 }
 
 bool CDeviceControl::OpenPort(const LineSettings& line) {
+  ExpectUiThread(ui_);
   device_.lineSettings = line;
   if (!link_.Open(line)) return false;
   receive_.CutOffMessage();
@@ -82,6 +85,7 @@ bool CDeviceControl::OpenPort(const LineSettings& line) {
 }
 
 bool CDeviceControl::ReopenPort(const LineSettings& line) {
+  ExpectUiThread(ui_);
   device_.lineSettings = line;
   sendPath_.Clear();
   followUps_.Clear();
@@ -97,6 +101,7 @@ bool CDeviceControl::ReopenPort(const LineSettings& line) {
 }
 
 void CDeviceControl::ClosePort() {
+  ExpectUiThread(ui_);
   receive_.ResetForPortClose();
   link_.Close();
   device_.portOpen = false;

@@ -89,6 +89,7 @@ class CDeviceControl {
 
   ExchangeState& exchange_;
   DeviceState& device_;
+  CUiThread& ui_;
   CSerialLink& link_;
   CReceiveDispatcher& receive_;
   CPollingThread& poller_;
