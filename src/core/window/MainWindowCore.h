@@ -4,8 +4,6 @@
 // window's controls and timers. The Qt window runs this. UI thread only: each entry below
 // checks it in a debug build.
 
-#include <memory>
-
 #include "core/device/DeviceStack.h"
 #include "core/record/Recorder.h"
 #include "core/window/ConnectionControl.h"
