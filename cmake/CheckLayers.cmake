@@ -12,8 +12,9 @@ set(allowed_device runtime protocol serial settings)
 set(allowed_window runtime protocol serial settings view record device)
 set(allowed_pages runtime protocol settings device)
 set(allowed_swing runtime)
-set(allowed_store runtime settings)
-set(core_layers runtime protocol serial settings view record device window pages swing store)
+set(allowed_yield)
+set(allowed_store runtime settings yield)
+set(core_layers runtime protocol serial settings view record device window pages swing yield store)
 # The window's layers, bottom to top: each may include the ones before it, and any core layer.
 set(gui_layers base res view pages app)
 

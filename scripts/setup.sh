@@ -19,6 +19,8 @@ build=(
   libcli11-dev nlohmann-json3-dev
   # the PostgreSQL client library that stores a line's runs
   libpq-dev
+  # orvane-station reads orvane-cli's JSON results and records with it
+  jq
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libgl1-mesa-dri libglu1-mesa-dev
   # Qt's own texts in Chinese (standard buttons, the folder dialog)
@@ -38,6 +40,8 @@ tests=(
   locales
   # the throwaway database server the line database's tests start
   postgresql-15
+  # the headless browser that opens the yield report's page
+  chromium
 )
 # The package: manual pages, dependencies from the binaries, the archive and its checks.
 package=(help2man debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream)

@@ -50,10 +50,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
-for f in bin/orvane bin/orvane-cli bin/orvane-sim share/orvane/Com.smf share/orvane/Mod.3DS \
+for f in bin/orvane bin/orvane-cli bin/orvane-sim bin/orvane-station share/orvane/Com.smf share/orvane/Mod.3DS \
          "share/applications/$app_id.desktop" "share/metainfo/$app_id.metainfo.xml" \
          "share/icons/hicolor/48x48/apps/$app_id.png" "share/icons/hicolor/256x256/apps/$app_id.png" \
-         share/man/man1/orvane.1.gz share/man/man1/orvane-cli.1.gz share/man/man1/orvane-sim.1.gz; do
+         share/man/man1/orvane.1.gz share/man/man1/orvane-cli.1.gz share/man/man1/orvane-sim.1.gz \
+         share/man/man1/orvane-station.1.gz; do
   [ -e "$prefix/$f" ] || fail "not installed: $f"
 done
 
@@ -62,7 +63,7 @@ unset XDG_CONFIG_HOME
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 cd /
 
-for program in orvane orvane-cli orvane-sim; do
+for program in orvane orvane-cli orvane-sim orvane-station; do
   got=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$program" --version)
   [ "$got" = "$program $version" ] || fail "$program --version said '$got'"
 done
@@ -77,6 +78,16 @@ grep -q '^COM5 ' "$work/ports.out" || { cat "$work/ports.out"; fail "orvane-cli 
 probe=$("$prefix/bin/orvane-cli" --port COM5 probe) || fail "orvane-cli probe: $probe"
 [ "$probe" = "mode=answer address=0" ] || fail "orvane-cli probe said '$probe'"
 echo "orvane-cli: --version, ports (COM5 from orvane-sim --com 5) and probe work from /"
+
+# The station script runs the orvane-cli installed beside it, its fixtures in ~/.config/orvane.
+printf '1 COM5\n' >"$HOME/.config/orvane/station.conf"
+printf '{"name": "two readings", "model": "TRX110", "steps": [{"name": "level", "type": "readings", "count": 2, "roll": {"reference": 0, "tolerance": 90}}]}' \
+  >"$work/plan.json"
+(cd "$work" && "$prefix/bin/orvane-station" "$work/plan.json" U1) >"$work/station.out" 2>&1 ||
+  { cat "$work/station.out"; fail "orvane-station"; }
+tail -n 1 "$work/station.out" | grep -qx '1/1 pass' || { cat "$work/station.out"; fail "orvane-station did not count 1/1 pass"; }
+[ -f "$work/records/U1/attempt-1.json" ] || fail "orvane-station wrote no record"
+echo "orvane-station: runs the installed orvane-cli on the fixture of station.conf"
 
 xvfb-run -a -s "-screen 0 1920x1200x24" "$self" --window "$prefix" "$work"
 

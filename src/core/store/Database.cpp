@@ -67,6 +67,24 @@ bool CDatabase::Connect(const ConnectionOptions& options) {
 }
 
 SqlResult CDatabase::Execute(const std::string& sql, const std::vector<SqlValue>& params) {
+  std::vector<std::vector<SqlValue>> rows;
+  SqlResult result = Run(
+      sql, params, [&] { rows.clear(); },
+      [&](SqlRowView row) {
+        auto& kept = rows.emplace_back();
+        for (const auto& value : row) kept.push_back(value ? SqlValue(std::string(*value)) : SqlValue());
+      });
+  result.rows = std::move(rows);
+  return result;
+}
+
+SqlResult CDatabase::ExecuteEach(const std::string& sql, const std::vector<SqlValue>& params,
+                                 const std::function<void(SqlRowView)>& row) {
+  return Run(sql, params, [] {}, row);
+}
+
+SqlResult CDatabase::Run(const std::string& sql, const std::vector<SqlValue>& params,
+                         const std::function<void()>& newResult, const std::function<void(SqlRowView)>& row) {
   SqlResult result;
   if (!conn_) {
     result.error = "not connected";
@@ -106,11 +124,16 @@ SqlResult CDatabase::Execute(const std::string& sql, const std::vector<SqlValue>
     if (!answer) break;
     const ExecStatusType status = PQresultStatus(answer);
     if (status == PGRES_TUPLES_OK) {
-      result.rows.clear();
+      newResult();
+      std::vector<std::optional<std::string_view>> columns(static_cast<std::size_t>(PQnfields(answer)));
       for (int r = 0; r < PQntuples(answer); ++r) {
-        auto& row = result.rows.emplace_back();
         for (int c = 0; c < PQnfields(answer); ++c)
-          row.push_back(PQgetisnull(answer, r, c) ? SqlValue() : SqlValue(PQgetvalue(answer, r, c)));
+          columns[static_cast<std::size_t>(c)] =
+              PQgetisnull(answer, r, c)
+                  ? std::nullopt
+                  : std::optional<std::string_view>(std::in_place, PQgetvalue(answer, r, c),
+                                                    static_cast<std::size_t>(PQgetlength(answer, r, c)));
+        row(columns);
       }
     } else if (status != PGRES_COMMAND_OK && status != PGRES_EMPTY_QUERY && result.ok) {
       result.ok = false;

@@ -3,8 +3,11 @@
 // parameter, never inside the SQL text. Nothing here waits without a limit: connecting ends
 // after the connect timeout, a statement after its own limit.
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct pg_conn;
@@ -20,6 +23,9 @@ struct SqlResult {
   std::string sqlState;  // "42P01" …; empty when the connection failed instead
   std::vector<std::vector<SqlValue>> rows;
 };
+
+/// A row as the server sent it: each column's text, nullopt for NULL. Valid during the call only.
+using SqlRowView = std::span<const std::optional<std::string_view>>;
 
 struct ConnectionOptions {
   std::string conninfo;          // a libpq connection string (ReadConnectionSetting)
@@ -46,8 +52,16 @@ class CDatabase {
   /// rolls its transaction back) and fails.
   SqlResult Execute(const std::string& sql, const std::vector<SqlValue>& params = {});
 
+  /// Execute, handing each row to `row` as it is read instead of keeping it (the result's rows
+  /// stay empty): for results too large to hold twice. All statements' rows go to `row`.
+  SqlResult ExecuteEach(const std::string& sql, const std::vector<SqlValue>& params,
+                        const std::function<void(SqlRowView)>& row);
+
  private:
   void Close();
+  /// Execute's work; `row` takes the rows, `newResult` is told when a statement's rows begin.
+  SqlResult Run(const std::string& sql, const std::vector<SqlValue>& params,
+                const std::function<void()>& newResult, const std::function<void(SqlRowView)>& row);
 
   pg_conn* conn_ = nullptr;
   double statementSeconds_ = 30;

@@ -1,6 +1,5 @@
 #include "core/store/RunRecordReader.h"
 
-#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/settings/AtomicFile.h"
+#include "core/yield/UtcTime.h"
 
 namespace orvane::store {
 namespace {
@@ -16,46 +16,6 @@ namespace {
 using json = nlohmann::json;
 
 constexpr std::size_t kMaxRecordBytes = 16u << 20;
-
-bool Digits(std::string_view text, std::size_t from, std::size_t count, int& value) {
-  if (from + count > text.size()) return false;
-  value = 0;
-  for (std::size_t i = from; i < from + count; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-    value = value * 10 + (text[i] - '0');
-  }
-  return true;
-}
-
-int DaysInMonth(int year, int month) {
-  static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  return month == 2 && leap ? 29 : kDays[static_cast<std::size_t>(month - 1)];
-}
-
-// 2026-12-16T23:35:01.005Z, or with an offset: 2026-12-16T23:35:01+01:00. Checked here to
-// the day of the month, so the server never refuses a time a record carries.
-bool IsTimestamp(std::string_view t) {
-  int year, month, day, hour, minute, second;
-  if (!Digits(t, 0, 4, year) || t.size() < 19 || t[4] != '-' || !Digits(t, 5, 2, month) ||
-      t[7] != '-' || !Digits(t, 8, 2, day) || t[10] != 'T' || !Digits(t, 11, 2, hour) ||
-      t[13] != ':' || !Digits(t, 14, 2, minute) || t[16] != ':' || !Digits(t, 17, 2, second))
-    return false;
-  if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-      hour > 23 || minute > 59 || second > 59)
-    return false;
-  std::size_t at = 19;
-  if (at < t.size() && t[at] == '.') {
-    const std::size_t first = ++at;
-    while (at < t.size() && std::isdigit(static_cast<unsigned char>(t[at]))) ++at;
-    if (at == first || at - first > 9) return false;
-  }
-  if (t.substr(at) == "Z") return true;
-  int offsetHours, offsetMinutes;
-  return t.size() == at + 6 && (t[at] == '+' || t[at] == '-') && Digits(t, at + 1, 2, offsetHours) &&
-         t[at + 3] == ':' && Digits(t, at + 4, 2, offsetMinutes) && offsetHours <= 14 &&
-         offsetMinutes <= 59;
-}
 
 bool IsUuid(std::string_view id) {
   if (id.size() != 36) return false;
@@ -129,7 +89,7 @@ class CRecordWalk {
     auto text = Text(object, path, key, required);
     // A step that never ran may carry an empty time.
     if (!text || (!required && text->empty())) return std::nullopt;
-    if (!IsTimestamp(*text)) return Refuse(path + key, "an ISO 8601 time (2026-12-16T23:35:01.005Z)");
+    if (!yield::ParseIsoTime(*text)) return Refuse(path + key, "an ISO 8601 time (2026-12-16T23:35:01.005Z)");
     return text;
   }
 
@@ -261,22 +221,25 @@ RunRow ReadRun(CRecordWalk& walk, const json& record) {
 
 RunRecordReading ReadRunRecord(std::string_view text) {
   const json record = json::parse(text, nullptr, false);
-  if (record.is_discarded()) return {std::nullopt, "not JSON"};
-  if (!record.is_object()) return {std::nullopt, "not a JSON object"};
+  if (record.is_discarded()) return {std::nullopt, "not JSON", false};
+  if (!record.is_object()) return {std::nullopt, "not a JSON object", false};
   CRecordWalk walk;
   RunRow run = ReadRun(walk, record);
-  if (walk.Failed()) return {std::nullopt, walk.Error()};
-  return {std::move(run), {}};
+  if (walk.Failed()) {
+    const auto id = record.find("runId");
+    return {std::nullopt, walk.Error(), id == record.end() || id->is_null()};
+  }
+  return {std::move(run), {}, false};
 }
 
 RunRecordReading ReadRunRecordFile(const std::filesystem::path& path) {
   const FileReadResult file = ReadSmallFile(path.string(), kMaxRecordBytes);
   switch (file.status) {
     case FileReadStatus::Ok: return ReadRunRecord(file.bytes);
-    case FileReadStatus::Missing: return {std::nullopt, "no such file"};
+    case FileReadStatus::Missing: return {std::nullopt, "no such file", false};
     case FileReadStatus::Failed: break;
   }
-  return {std::nullopt, "cannot be read (not a regular file, unreadable, or over 16 MiB)"};
+  return {std::nullopt, "cannot be read (not a regular file, unreadable, or over 16 MiB)", false};
 }
 
 }  // namespace orvane::store

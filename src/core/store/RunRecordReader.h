@@ -17,6 +17,7 @@ namespace orvane::store {
 struct RunRecordReading {
   std::optional<RunRow> run;
   std::string error;
+  bool withoutRunId = false;  // no "runId" (or null): a record from before runs had ids
 };
 
 RunRecordReading ReadRunRecord(std::string_view json);

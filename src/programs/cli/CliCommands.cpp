@@ -12,6 +12,7 @@
 #include "CliDb.h"
 #include "CliPageCommands.h"
 #include "CliScan.h"
+#include "CliYield.h"
 #include "CliSession.h"
 #include "TestRunner.h"
 #include "core/device/ModuleBaud.h"
@@ -332,6 +333,7 @@ CommandResult RunCommand(const CliOptions& o, CCliReport& report) {
       // The production line's test plans.
       {"test", TestCommand},
       {"db", DbCommand},
+      {"report", ReportCommand},
   };
   const auto it = kCommands.find(o.command);
   if (it == kCommands.end()) return report.Fail(CommandResult::Usage, "unknown command " + o.command);

@@ -17,16 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using store::CDatabase;
-using store::ConnectionSetting;
 
 constexpr std::size_t kMaxSettingBytes = 64 * 1024;
 
-struct NamedDatabase {
-  ConnectionSetting setting;
-  std::string source;  // "ORVANE_DB" or the file
-};
+}  // namespace
 
-/// The database --db-config or ORVANE_DB names; nullopt when neither does.
 std::optional<NamedDatabase> DatabaseNamed(const CliOptions& o) {
   if (const auto file = CommandOption(o, "--db-config")) {
     const FileReadResult text = ReadSmallFile(*file, kMaxSettingBytes);
@@ -50,7 +45,6 @@ std::string Unreachable(const NamedDatabase& named, const std::string& why) {
   return "cannot reach the database (" + named.source + "): " + why;
 }
 
-/// One line on standard error: `text`, or with --json `object`.
 void Say(CCliReport& report, const nlohmann::json& object, const std::string& text) {
   if (report.Json())
     report.Err() << object.dump() << '\n';
@@ -58,6 +52,8 @@ void Say(CCliReport& report, const nlohmann::json& object, const std::string& te
     report.Err() << "orvane-cli: " << text << '\n';
   report.Err().flush();
 }
+
+namespace {
 
 void SayBadRecords(CCliReport& report, const store::PushSummary& summary) {
   for (const std::string& bad : summary.badRecords)

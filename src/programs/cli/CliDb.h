@@ -3,9 +3,12 @@
 // not stored yet (db push) — and the step of `test` that stores each run or spools it.
 
 #include <filesystem>
+#include <optional>
 
 #include "CliOptions.h"
 #include "CliReport.h"
+#include "core/store/ConnectionSetting.h"
+#include "core/store/Database.h"
 
 namespace orvane::cli {
 
@@ -28,6 +31,21 @@ inline constexpr const char* kDbConfigHelp =
     "a file holding the line database's libpq connection string or service name (default: "
     "ORVANE_DB); no password in it: ~/.pgpass holds that";
 inline constexpr const char* kDbRecordsHelp = "the records folder whose spool db push stores (default: here)";
+
+/// The database a command names, and where it was named ("ORVANE_DB" or the file).
+struct NamedDatabase {
+  store::ConnectionSetting setting;
+  std::string source;
+};
+
+/// The database --db-config or ORVANE_DB names; nullopt when neither does.
+std::optional<NamedDatabase> DatabaseNamed(const CliOptions& options);
+store::ConnectionOptions OptionsFor(const NamedDatabase& named);
+/// "cannot reach the database (ORVANE_DB): why".
+std::string Unreachable(const NamedDatabase& named, const std::string& why);
+
+/// One line on standard error: `text` after "orvane-cli: ", or with --json `object`.
+void Say(CCliReport& report, const nlohmann::json& object, const std::string& text);
 
 /// orvane-cli db init | db push [--records DIR].
 CommandResult DbCommand(const CliOptions& options, CCliReport& report);

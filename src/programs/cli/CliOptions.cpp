@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "CliDb.h"
+#include "CliYield.h"
 #include "OrvaneVersion.h"
 #include "core/device/DeviceControl.h"
 #include "core/device/RefusalMessage.h"
@@ -136,6 +137,11 @@ With --json: {"unit":"A17","outcome":"fail","attempt":1,"runId":"…","failed":[
          "wait at each calibration position instead of asking on standard error for Enter"},
         kDbConfig}},
       {"db", "init|push", kDbSummary, kDbDetails, {{"--records", "DIR", kDbRecordsHelp}, kDbConfig}},
+      {"report", nullptr, kReportSummary, kReportDetails,
+       {kDbConfig, {"--records", "DIR", kReportRecordsHelp}, {"--since", "DAY", kReportSinceHelp},
+        {"--until", "DAY", kReportUntilHelp}, {"--plan", "NAME", kReportPlanHelp},
+        {"--station", "S", kReportStationHelp}, {"--lang", "en|zh", kReportLangHelp},
+        {"--html", "FILE", kReportHtmlHelp}}},
   };
   return kCommands;
 }
