@@ -28,7 +28,8 @@ class CBaudReopen {
   void AfterAcknowledgement(int baudRate);
   /// A reopen is still to come.
   bool IsDue() const { return rateAfterFollowUps_ != 0 || posted_; }
-  /// The connection closed: a reopen waiting for its follow-ups will not come.
+  /// The connection closed or changed its line: a reopen waiting for its follow-ups will
+  /// not come.
   void Cancel();
 
  private:

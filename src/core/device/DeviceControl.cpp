@@ -89,6 +89,7 @@ bool CDeviceControl::ReopenPort(const LineSettings& line) {
   device_.lineSettings = line;
   sendPath_.Clear();
   followUps_.Clear();
+  reopen_.Cancel();  // it waited for the follow-ups just dropped
   link_.Close();
   if (link_.Open(line)) {
     link_.StartReader();
