@@ -5,7 +5,7 @@
 
 namespace orvane {
 
-void AbortOffUiThread(const std::source_location& where) {
+void AbortOffUiThread(const CallSite& where) {
   std::fprintf(stderr, "%s:%u: %s called off the UI thread\n", where.file_name(),
                static_cast<unsigned>(where.line()), where.function_name());
   std::fflush(stderr);

@@ -1,5 +1,6 @@
 #include "TestPlan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "core/device/SettingOperations.h"
 #include "core/protocol/ModelTable.h"
 #include "core/serial/BaudRates.h"
+#include "core/swing/SwingFit.h"
 
 namespace orvane::cli {
 
@@ -21,6 +23,7 @@ namespace {
 constexpr int kMaxReadings = 100000;
 constexpr double kMaxSeconds = 3600;
 constexpr int kMaxPositions = 12;
+constexpr int kMaxHeadings = 72;
 
 struct SettingWord {
   const char* word;
@@ -302,6 +305,35 @@ std::optional<OutputStep> ReadOutput(CFieldReader& r, const Context& c) {
   return step;
 }
 
+std::optional<HeadingsStep> ReadHeadings(CFieldReader& r) {
+  HeadingsStep step;
+  if (const json* headings = r.Find("headings", true)) {
+    const bool fits = headings->is_array() && !headings->empty() &&
+                      headings->size() <= static_cast<std::size_t>(kMaxHeadings);
+    if (fits)
+      for (const json& h : *headings)
+        if (h.is_number() && h.get<double>() >= 0 && h.get<double>() < 360) step.headings.push_back(h.get<double>());
+    if (!fits || step.headings.size() != headings->size())
+      r.Fail("headings", "a list of 1 to " + std::to_string(kMaxHeadings) + " headings, each 0 to below 360");
+  }
+  if (const auto samples = r.Whole("samples", false, 1, 1000)) step.samples = *samples;
+  if (const auto wait = r.Number("wait", false, 0, kMaxSeconds)) step.waitSeconds = *wait;
+  const auto maxDeviation = r.LimitField("maxDeviation", false, 0, 180);
+  const auto rms = r.LimitField("rms", false, 0, 180);
+  for (std::size_t i = 0; i < step.coefficients.size(); ++i)
+    step.coefficients[i] = r.LimitField(std::string(swing::kCoefficientNames[i]), false, -180, 180);
+  if (!r.Ok()) return std::nullopt;
+  const bool anyCoefficient =
+      std::any_of(step.coefficients.begin(), step.coefficients.end(), [](const auto& c) { return c.has_value(); });
+  if (!maxDeviation && !rms && !anyCoefficient) {
+    r.Fail("maxDeviation", "missing: limits for \"maxDeviation\", \"rms\" or a coefficient \"A\" … \"E\"");
+    return std::nullopt;
+  }
+  if (maxDeviation) step.maxDeviation = *maxDeviation;
+  if (rms) step.rms = *rms;
+  return step;
+}
+
 std::optional<CalibrationStep> ReadCalibration(CFieldReader& r, const Context& c) {
   if (const std::string why = PageLacks(c, PageCommand::StopCalibration); !why.empty()) {
     r.Fail("type", "the sampling calibration: " + why);
@@ -362,7 +394,7 @@ std::optional<TestPlan> ParseTestPlan(std::string_view text, bool textByDefault,
   };
   try {
     document = json::parse(text, noDuplicates);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {  // a syntax error, or a number too large for a double
     error = std::string("not JSON: ") + e.what();
     return std::nullopt;
   }
@@ -442,8 +474,10 @@ std::optional<TestPlan> ParseTestPlan(std::string_view text, bool textByDefault,
       if (auto body = ReadOutput(step, c)) planStep.body = *body;
     } else if (*type == "calibration") {
       if (auto body = ReadCalibration(step, c)) planStep.body = *body;
+    } else if (*type == "headings") {
+      if (auto body = ReadHeadings(step)) planStep.body = *body;
     } else {
-      step.Fail("type", "\"set\", \"readings\", \"output\" or \"calibration\"");
+      step.Fail("type", "\"set\", \"readings\", \"output\", \"calibration\" or \"headings\"");
     }
     if (!step.Finish()) return std::nullopt;
     plan.steps.push_back(std::move(planStep));

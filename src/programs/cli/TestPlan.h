@@ -4,6 +4,7 @@
 // limits. Read from JSON and checked whole — against the model's page and protocol too —
 // before any port is opened, so a bad plan never half-runs on a unit.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,9 +71,21 @@ struct CalibrationStep {
   bool operator==(const CalibrationStep&) const = default;
 };
 
+/// The compass swing: the unit turned to each reference heading in turn, `samples` readings
+/// taken there once they hold still, and the deviation curve fitted to the headings; limits on
+/// the largest and the RMS deviation and on any of the coefficients A to E.
+struct HeadingsStep {
+  std::vector<double> headings;  // degrees, [0, 360); a heading may come twice
+  int samples = 10;              // per heading
+  double waitSeconds = 5;        // per heading without an operator (--no-prompt)
+  Limit maxDeviation, rms;
+  std::array<std::optional<Limit>, 5> coefficients;  // A … E
+  bool operator==(const HeadingsStep&) const = default;
+};
+
 struct PlanStep {
   std::string name;
-  std::variant<SetStep, ReadingsStep, OutputStep, CalibrationStep> body;
+  std::variant<SetStep, ReadingsStep, OutputStep, CalibrationStep, HeadingsStep> body;
   bool operator==(const PlanStep&) const = default;
 };
 

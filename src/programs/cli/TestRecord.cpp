@@ -73,6 +73,7 @@ json RunRecord::ToJson() const {
     }
     json step = {{"name", s.name},   {"type", s.type}, {"outcome", OutcomeName(s.outcome)},
                  {"start", s.start}, {"end", s.end},   {"measurements", std::move(measurements)}};
+    if (!s.headings.is_null()) step["headings"] = s.headings;
     if (!s.message.empty()) step["message"] = s.message;
     steps_.push_back(std::move(step));
   }

@@ -37,6 +37,7 @@ struct StepResult {
   std::string message;  // why it ended in error, or what was skipped
   std::string start, end;
   std::vector<Measurement> measurements;
+  nlohmann::ordered_json headings;  // a swing's readings per heading; null for other steps
 
   /// Adds a measurement and weighs its outcome into the step's.
   void Add(Measurement measurement);

@@ -21,6 +21,7 @@
 #include "core/serial/BaudRates.h"
 #include "core/serial/PortList.h"
 #include "core/settings/AtomicFile.h"
+#include "core/swing/SwingFit.h"
 
 namespace orvane::cli {
 
@@ -31,6 +32,10 @@ namespace fs = std::filesystem;
 constexpr std::size_t kMaxPlanBytes = 1 << 20;
 // The module keeps its declination in tenths of a degree.
 constexpr double kDeclinationResolution = 0.05;
+// A turned unit holds still once a heading's readings spread no more than this (degrees).
+constexpr double kSteadySpread = 0.5;
+// A unit that has not held still after this many readings per sample is reported.
+constexpr int kSteadyPatience = 10;
 
 std::string Now() { return IsoTimestamp(std::chrono::system_clock::now()); }
 
@@ -133,7 +138,7 @@ class CTestRunner {
         StepResult skipped{planStep.name, TypeName(planStep), TestOutcome::Skipped,
                            Aborted() ? "not run: the run was aborted"
                                      : "not run: an earlier step ended the plan",
-                           Now(), Now(), {}};
+                           Now(), Now(), {}, {}};
         record.steps.push_back(skipped);
         continue;
       }
@@ -153,7 +158,8 @@ class CTestRunner {
       case 0: return "set";
       case 1: return "readings";
       case 2: return "output";
-      default: return "calibration";
+      case 3: return "calibration";
+      default: return "headings";
     }
   }
 
@@ -173,12 +179,13 @@ class CTestRunner {
   }
 
   StepResult RunStep(const PlanStep& planStep) {
-    StepResult step{planStep.name, TypeName(planStep), TestOutcome::Pass, {}, Now(), {}, {}};
+    StepResult step{planStep.name, TypeName(planStep), TestOutcome::Pass, {}, Now(), {}, {}, {}};
     LogLine("step " + planStep.name + " begins");
     if (const auto* s = std::get_if<SetStep>(&planStep.body)) RunSet(*s, step);
     if (const auto* s = std::get_if<ReadingsStep>(&planStep.body)) RunReadings(*s, step);
     if (const auto* s = std::get_if<OutputStep>(&planStep.body)) RunOutput(*s, step);
     if (const auto* s = std::get_if<CalibrationStep>(&planStep.body)) RunCalibration(*s, step);
+    if (const auto* s = std::get_if<HeadingsStep>(&planStep.body)) RunHeadings(*s, step);
     if (session_.PortFailed()) Failed(step, "the port failed", CommandResult::PortFailed);
     if (Aborted()) {
       step.outcome = TestOutcome::Aborted;
@@ -253,7 +260,7 @@ class CTestRunner {
   // ---- the steps
 
   StepResult Probe() {
-    StepResult step{"probe", "probe", TestOutcome::Pass, {}, Now(), {}, {}};
+    StepResult step{"probe", "probe", TestOutcome::Pass, {}, Now(), {}, {}, {}};
     LogLine("step probe begins");
     if (const CommandResult opened = session_.OpenAndProbe(); opened != CommandResult::Done) {
       if (opened == CommandResult::Interrupted)
@@ -482,15 +489,88 @@ class CTestRunner {
       step.message = "saved";
   }
 
-  /// The operator turns the unit and presses Enter; without one, a fixed wait. False when the
-  /// run ends meanwhile: the port failed, a signal came, or the operator's input ended.
-  bool AtPosition(const std::string& where, double waitSeconds) {
+  /// The compass swing: at each heading the operator (or a turntable, in the wait) turns the
+  /// unit, `samples` readings are taken once they hold still, then the deviation is fitted.
+  void RunHeadings(const HeadingsStep& s, StepResult& step) {
+    if (!ReadingsFlow(step)) return;
+    std::vector<swing::SwingReading> readings;
+    nlohmann::ordered_json atHeadings = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < s.headings.size(); ++i) {
+      const std::string heading = NumberWords(s.headings[i]) + "°";
+      LogLine("heading " + heading + " (" + std::to_string(i + 1) + " of " + std::to_string(s.headings.size()) + ")");
+      if (!AtPosition(heading, s.waitSeconds, "Turn the unit to " + heading + " and press Enter")) return;
+      const auto steady = SteadyReadings(s.samples);
+      if (!steady) {
+        if (!Ended())
+          Failed(step, collected_.empty() ? "no reading arrived at " + heading
+                                          : "the unit did not hold still at " + heading,
+                 CommandResult::NoAnswer);
+        return;
+      }
+      readings.push_back({s.headings[i], steady->yaw.mean});
+      atHeadings.push_back({{"reference", s.headings[i]},
+                            {"yaw", Rounded(steady->yaw.mean)},
+                            {"pitch", Rounded(steady->pitch.mean)},
+                            {"roll", Rounded(steady->roll.mean)}});
+    }
+    const swing::SwingFit fit = swing::FitSwing(readings);
+    for (std::size_t i = 0; i < fit.points.size(); ++i) {
+      atHeadings[i]["deviation"] = Rounded(fit.points[i].deviation);
+      atHeadings[i]["residual"] = Rounded(fit.points[i].residual);
+    }
+    step.headings = std::move(atHeadings);
+    const auto spread = fit.deviation.value_or(swing::SwingSpread{});
+    step.Add(Limited("max_deviation", Rounded(spread.maxAbs), "deg", s.maxDeviation));
+    step.Add(Limited("rms", Rounded(spread.rms), "deg", s.rms));
+    for (std::size_t c = 0; c < fit.coefficients.size(); ++c) {
+      const std::string name(swing::kCoefficientNames[c]);
+      const Limit limit = s.coefficients[c].value_or(Limit{});
+      // Not determined by the headings swung: not measured, never 0.
+      if (!fit.coefficients[c])
+        step.Add({name, nullptr, "deg", LimitJson(limit), TestOutcome::NotMeasured});
+      else
+        step.Add(Limited(name, Rounded(*fit.coefficients[c]), "deg", limit));
+    }
+  }
+
+  struct SteadyMeans {
+    SeriesStatistics yaw, pitch, roll;
+  };
+
+  /// The last `samples` readings once their yaw spreads no more than kSteadySpread: the unit
+  /// has stopped turning. Nothing when readings stop or the unit does not settle.
+  std::optional<SteadyMeans> SteadyReadings(int samples) {
+    const auto n = static_cast<std::size_t>(samples);
+    collected_.clear();
+    collecting_ = true;
+    std::optional<SteadyMeans> steady;
+    while (!steady && collected_.size() < n * kSteadyPatience) {
+      const std::size_t before = collected_.size();
+      if (!Await([&] { return collected_.size() > before; }, Timeout())) break;
+      if (collected_.size() < n) continue;
+      std::vector<double> yaw, pitch, roll;
+      for (std::size_t k = collected_.size() - n; k < collected_.size(); ++k) {
+        yaw.push_back(collected_[k].yaw);
+        pitch.push_back(collected_[k].pitch);
+        roll.push_back(collected_[k].roll);
+      }
+      const SeriesStatistics yawStats = CircularStatistics(yaw);
+      if (yawStats.spread <= kSteadySpread) steady = SteadyMeans{yawStats, LinearStatistics(pitch), LinearStatistics(roll)};
+    }
+    collecting_ = false;
+    return steady;
+  }
+
+  /// The operator turns the unit and presses Enter (asked with `prompt`, by default "Turn the
+  /// unit to WHERE, then press Enter"); without one, a fixed wait. False when the run ends
+  /// meanwhile: the port failed, a signal came, or the operator's input ended.
+  bool AtPosition(const std::string& where, double waitSeconds, const std::string& prompt = {}) {
     if (!prompt_) {
       report_.Info("Position " + where + ": waiting " + NumberWords(waitSeconds) + " s");
       session_.RunFor(waitSeconds);
       return !Ended();
     }
-    report_.Err() << "Turn the unit to " << where << ", then press Enter" << std::endl;
+    report_.Err() << (prompt.empty() ? "Turn the unit to " + where + ", then press Enter" : prompt) << std::endl;
     // The exchange goes on while the operator turns the unit.
     session_.Await(InputReady, 1e9);
     if (Ended()) return false;

@@ -1,7 +1,8 @@
 // orvane-cli db and the step of `test` that stores each run, against a real PostgreSQL
 // server (a throwaway cluster per test): the schema made once, a spool pushed twice leaving
 // the database equal to the records, runs spooled while the server is away and stored when it
-// is back, no password ever shown, and four stations storing at once.
+// is back, no password ever shown, four stations storing at once, and a line of four
+// fixtures testing units through a server outage.
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include "CliDb.h"
 #include "core/store/RecordSpool.h"
@@ -311,6 +315,95 @@ TEST_F(CliDbTest, FourStationsStoreAtOnceEachRunOnce) {
   std::printf("[ figures  ] %d runs from %d processes at once: %.0f runs/s one connection per run (as test), "
               "%.0f runs/s by db push\n",
               kStations * kRuns, kStations, kStations * kRuns / oneByOne, kStations * kRuns / pushed);
+}
+
+// The line end to end: four fixtures (four simulated modules), each testing 25 units one after
+// the other with orvane-cli test, all four at once, into one database that is stopped in the
+// middle and started again.
+TEST_F(CliDbTest, FourFixturesTestTwentyFiveUnitsEachThroughAServerOutage) {
+  Init();
+  constexpr int kFixtures = 4, kUnits = 25;
+  std::vector<std::unique_ptr<CliHarness>> fixtures;
+  std::vector<fs::path> folders;
+  for (int f = 0; f < kFixtures; ++f) {
+    // The last fixture's units all point 5° off: they fail.
+    fixtures.push_back(std::make_unique<CliHarness>(
+        "TRX110", std::vector<std::string>{"--attitude", f == kFixtures - 1 ? "0,0,5" : "0,0,0"}));
+    ASSERT_TRUE(fixtures.back()->Ready());
+    folders.push_back(records / ("fixture" + std::to_string(f)));
+    fs::create_directories(folders.back());
+  }
+  const fs::path plan = root.Path() / "plan.json";
+  std::ofstream(plan) << R"({"name": "level", "model": "TRX110", "steps": [
+      {"name": "level", "type": "readings", "count": 3, "yaw": {"reference": 0, "tolerance": 2}}]})";
+
+  std::atomic<int> finished{0}, saidSpooled{0};
+  std::vector<std::vector<int>> statuses(kFixtures);
+  std::vector<std::thread> stations;
+  for (int f = 0; f < kFixtures; ++f)
+    stations.emplace_back([&, f] {
+      for (int u = 0; u < kUnits; ++u) {
+        const std::string unit = f == 0 && u == 0 ? kHostileUnit : "F" + std::to_string(f) + "-" + std::to_string(u);
+        const CliResult r = fixtures[f]->Run("TRX110", {"test", plan.string(), "--unit-id", unit, "--records",
+                                                        folders[f].string(), "--no-prompt"});
+        statuses[f].push_back(r.status);
+        if (r.err.find("its record is spooled in") != std::string::npos) ++saidSpooled;
+        ++finished;
+      }
+    });
+  // The server goes away after about a third of the runs and comes back after two thirds.
+  const auto waitFor = [&](int runs) {
+    for (int i = 0; i < 12000 && finished < runs; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  };
+  waitFor(kFixtures * kUnits / 3);
+  ASSERT_TRUE(cluster.Stop()) << cluster.Problem();
+  const int stoppedAt = finished;
+  waitFor(kFixtures * kUnits * 2 / 3);
+  const int startedAt = finished;
+  ASSERT_TRUE(cluster.Start()) << cluster.Problem();
+  for (std::thread& t : stations) t.join();
+  EXPECT_LT(stoppedAt, startedAt);
+
+  // Every run ended with its unit's status, whatever the database did.
+  for (int f = 0; f < kFixtures; ++f)
+    EXPECT_EQ(statuses[f], std::vector<int>(kUnits, f == kFixtures - 1 ? 4 : 0)) << "fixture " << f;
+
+  // Every run is in the database or in its fixture's spool, and none is in both.
+  const auto inRecords = RecordsIn(folders);
+  ASSERT_EQ(inRecords.size(), static_cast<std::size_t>(kFixtures * kUnits));
+  const auto stored = RunsInDatabase(cluster);
+  std::size_t spooled = 0;
+  for (const fs::path& folder : folders) {
+    const auto lines = CRecordSpool(folder).Lines();
+    ASSERT_TRUE(lines) << folder;
+    for (const std::string& line : *lines) {
+      const store::RunRecordReading reading = store::ReadRunRecordFile(folder / line);
+      ASSERT_TRUE(reading.run) << line;
+      EXPECT_EQ(stored.count(reading.run->runId), 0u) << line << " is stored and spooled";
+      ++spooled;
+    }
+  }
+  EXPECT_EQ(stored.size() + spooled, inRecords.size());
+  EXPECT_GT(saidSpooled, 0) << "no run met the outage";
+
+  // db push twice for each fixture: the database then equals the records, each run once.
+  for (int pass = 0; pass < 2; ++pass)
+    for (const fs::path& folder : folders) {
+      const CliResult r = Cli({"db", "push", "--records", folder.string()});
+      EXPECT_EQ(r.status, 0) << r.err;
+      if (pass == 1) {
+        EXPECT_EQ(r.out, "stored=0 already_stored=0 left=0\n") << folder;
+      }
+    }
+  ExpectDatabaseEquals(folders);
+  std::map<std::string, int> recorded;
+  for (const auto& [id, run] : inRecords) ++recorded[run.outcome];
+  EXPECT_EQ(cluster.Query("SELECT outcome, count(*) FROM runs GROUP BY outcome ORDER BY outcome"),
+            (std::vector<std::string>{"fail|" + std::to_string(recorded["fail"]),
+                                      "pass|" + std::to_string(recorded["pass"])}));
+  EXPECT_EQ(cluster.Query("SELECT count(*) FROM runs WHERE unit_id = 'A''); DROP TABLE runs; --'"),
+            std::vector<std::string>{"1"})
+      << "the unit id was not stored verbatim";
 }
 
 }  // namespace

@@ -111,14 +111,16 @@ TEST(TestPlan, ReadsEveryKindOfStep) {
       {"name": "stream", "type": "output", "frequency": 1, "seconds": 2,
        "rate": {"low": 4, "high": 6}, "badFrames": {"high": 0}},
       {"name": "cal", "type": "calibration", "mode": "auto", "positions": ["flat", "side"],
-       "wait": 1.5, "x": {"low": 90}, "save": false})",
+       "wait": 1.5, "x": {"low": 90}, "save": false},
+      {"name": "swing", "type": "headings", "headings": [0, 90, 180, 270, 90], "samples": 4,
+       "wait": 3, "maxDeviation": {"high": 1}, "B": {"low": -0.3, "high": 0.3}})",
                                        R"(, "baud": 19200, "stopOnFailure": true)"),
                                   false, error);
   ASSERT_TRUE(plan) << error;
   EXPECT_EQ(plan->modelIndex, 8);
   EXPECT_EQ(plan->baud, 19200);
   EXPECT_TRUE(plan->stopOnFailure);
-  ASSERT_EQ(plan->steps.size(), 4u);
+  ASSERT_EQ(plan->steps.size(), 5u);
   EXPECT_EQ(plan->steps[0], (PlanStep{"decl", SetStep{Setting::Declination, -3.5}}));
   ReadingsStep readings{20, {}, {}, AxisLimits{0.2, 0.5, 0.1}};
   EXPECT_EQ(plan->steps[1], (PlanStep{"level", readings}));
@@ -130,6 +132,13 @@ TEST(TestPlan, ReadsEveryKindOfStep) {
   cal.x = Limit{90, {}};
   cal.save = false;
   EXPECT_EQ(plan->steps[3], (PlanStep{"cal", cal}));
+  HeadingsStep swing;
+  swing.headings = {0, 90, 180, 270, 90};
+  swing.samples = 4;
+  swing.waitSeconds = 3;
+  swing.maxDeviation = Limit{{}, 1};
+  swing.coefficients[1] = Limit{-0.3, 0.3};
+  EXPECT_EQ(plan->steps[4], (PlanStep{"swing", swing}));
 }
 
 TEST(TestPlan, RefusesABadPlanNamingStepAndField) {
@@ -141,6 +150,7 @@ TEST(TestPlan, RefusesABadPlanNamingStepAndField) {
   const Case cases[] = {
       {"{\"name\": \"p\", ", "not JSON"},
       {"[1, 2]", "not a plan"},
+      {R"({"name": "p", "model": "VNX520", "maxAttempts": 22e1666666662})", "not JSON"},
       {R"({"name": "p", "steps": []})", R"(plan, field "model": missing)"},
       {Plan("TRX999", ""), R"(plan, field "model": one of)"},
       {R"({"name": "p", "model": "VNX520", "steps": {}})", R"(plan, field "steps": a list)"},
@@ -207,6 +217,15 @@ TEST(TestPlan, RefusesABadPlanNamingStepAndField) {
       {Plan("VNX520", level + R"("roll": {"reference": 0, "tolerance": 1, "tolerance": 9}})"),
        R"(field "tolerance" given twice)"},
       {Plan("VNX520", "", R"(, "maxAttempts": 0)"), R"(plan, field "maxAttempts": a whole number 1 to)"},
+      // A swing: headings on the circle, and some limit to judge it by.
+      {Plan("VNX520", R"({"name": "s", "type": "headings", "headings": [0, 360], "rms": {"high": 1}})"),
+       R"(step 1 "s", field "headings": a list of 1 to 72 headings, each 0 to below 360)"},
+      {Plan("VNX520", R"({"name": "s", "type": "headings", "headings": [], "rms": {"high": 1}})"),
+       R"(step 1 "s", field "headings": a list of 1 to 72)"},
+      {Plan("VNX520", R"({"name": "s", "type": "headings", "headings": [0, 90]})"),
+       R"(step 1 "s", field "maxDeviation": missing: limits for)"},
+      {Plan("VNX520", R"({"name": "s", "type": "headings", "headings": [0, 90], "F": {"high": 1}, "rms": {"high": 1}})"),
+       R"(step 1 "s", field "F": unknown field)"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -233,7 +252,7 @@ TEST(TestPlan, TheDocumentedExamplePlansAreValid) {
     EXPECT_TRUE(ParseTestPlan(text.str(), false, error)) << entry.path() << ": " << error;
     ++plans;
   }
-  EXPECT_EQ(plans, 3) << "one example per page family";
+  EXPECT_EQ(plans, 4) << "one example per page family and a swing";
 }
 
 }  // namespace
