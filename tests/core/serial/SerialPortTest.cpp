@@ -193,7 +193,12 @@ TEST_F(SerialLinkTest, APortInUseIsRefusedAndTheHolderKeepsWorking) {
 
 TEST_F(SerialLinkTest, MissingDevicesFailWithAClearReasonAndNoBox) {
   StartModule();
-  runner->HangUp();  // the link now leads nowhere
+  runner->HangUp();
+  // The link now leads nowhere. Not to the module's old terminal: a test running beside this
+  // one may be given that number again at once.
+  const auto link = root.Config() / "ports" / ("COM" + std::to_string(kCom));
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(root.Path() / "pts-gone", link);
   const struct {
     int com;
     OpenFailure::Reason reason;
