@@ -55,7 +55,7 @@ void BM_AppendRecordRow(benchmark::State& bench) {
   state.dataFolder = folder.Path();
   CRecorder recorder(state.displayTexts, state, clock, loop, {Ms(20), Ms(5), 41'943'040, {}});
   recorder.SetNaming(state.dataFolder, state.modelName);
-  recorder.Start();
+  if (!recorder.Start()) return bench.SkipWithError("the recording file was not made");
   SetReading(state, 7);
   for (auto _ : bench) recorder.AppendRecordRow();
   bench.SetItemsProcessed(bench.iterations());
@@ -87,7 +87,7 @@ std::string OneBlock() {
 void BM_AppendBlock(benchmark::State& bench) {
   TempFolder folder(DiskFolder());
   const std::string path = folder.Path() + "/block.csv";
-  CreateNewFile(path);
+  if (CreateNewFile(path).path != path) return bench.SkipWithError("the file was not made");
   const std::string block = OneBlock();
   const FileSync noFlush = [](int) { return 0; };
   const bool flush = bench.range(0) != 0;
@@ -120,7 +120,7 @@ void BM_UiWhileTheWriterFlushes(benchmark::State& bench) {
                             }};
     CRecorder recorder(state.displayTexts, state, clock, loop, options);
     recorder.SetNaming(folder.Path(), state.modelName);
-    recorder.Start();
+    if (!recorder.Start()) return bench.SkipWithError("the recording file was not made");
     Clock::duration longestRow{}, stop{};
     const auto end = Clock::now() + std::chrono::seconds(3);
     for (int i = 0; Clock::now() < end; ++i) {
@@ -171,7 +171,7 @@ void BM_HourAt100HzMemory(benchmark::State& bench) {
     state.dataFolder = folder.Path();
     CRecorder recorder(state.displayTexts, state, clock, loop);
     recorder.SetNaming(state.dataFolder, state.modelName);
-  recorder.Start();
+    if (!recorder.Start()) return bench.SkipWithError("the recording file was not made");
     constexpr int kReadings = 100 * 3600;
     std::uint64_t switches = 0, blocks = 0;
     for (int i = 0; i < kReadings; ++i) {
