@@ -41,11 +41,13 @@ struct Link {
     std::string error;
     terminal = sim::CPseudoTerminal::Open(&error);
     if (!terminal || !sim::CreatePortLink(root, kCom, terminal->SlavePath(), &error)) std::abort();
-    port = std::make_unique<CSerialPort>(ui, [this](std::span<const std::uint8_t> bytes, int) {
+    ui.SetHandler([this](UiMessage, std::uintptr_t, std::intptr_t l) -> std::intptr_t {
       lastArrival = SteadyClock::now();
-      received += bytes.size();
+      received += reinterpret_cast<const RxChunkInfo*>(l)->byteCount;
       ++chunks;
+      return 1;
     });
+    port = std::make_unique<CSerialPort>(ui, state.protocolKind);
     port->Ports().SetRoots({root / "config" / "ports"});
     state.lineSettings = {kCom, 115200, 'N'};
     if (!port->Open(state.lineSettings)) std::abort();

@@ -1,19 +1,12 @@
 #include "core/device/PollingThread.h"
 
-#include "core/device/UiMessages.h"
-#include "core/protocol/CommandTable.h"
+#include "core/protocol/Frame68.h"
 
 namespace orvane {
 
 CPollingThread::CPollingThread(const ExchangeState& exchange, const DeviceState& device,
                                CUiThread& ui, CClock& clock)
-    : exchange_(exchange),
-      device_(device),
-      ui_(ui),
-      clock_(clock),
-      codec_(exchange, [&ui](const TxBuffer& message, std::intptr_t tag) {
-        uimsg::SendTx(ui, message, tag);
-      }) {}
+    : exchange_(exchange), device_(device), ui_(ui), clock_(clock), codec_(exchange, ui) {}
 
 CPollingThread::~CPollingThread() { Stop(); }
 
@@ -62,7 +55,7 @@ void CPollingThread::PollOnce() {
   const PendingCommand pending = exchange_.pending.load();
   if (pending.state != 0) {
     // The device control repeats it exactly as it was sent.
-    ui_.Send(WM_REPEAT_PENDING, 0, generation_);
+    ui_.Send(UiMessage::WM_REPEAT_PENDING, 0, generation_);
   } else if (exchange_.protocolKind.load() == ProtocolKind::Frame68) {
     codec_.SendCommand68(kCmdQueryAngles);
   }

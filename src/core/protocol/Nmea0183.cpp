@@ -3,11 +3,12 @@
 #include "core/protocol/CommandTable.h"
 #include "core/protocol/Frame68.h"
 #include "core/protocol/TextCodec.h"
+#include "core/protocol/UiMessages.h"
 
 namespace orvane {
 
 bool CNMEA0183::HandOver(const TxBuffer& buffer) {
-  sink_(buffer, tag_);
+  uimsg::SendTx(ui_, buffer, tag_);
   return true;
 }
 

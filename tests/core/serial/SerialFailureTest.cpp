@@ -116,7 +116,7 @@ TEST(SerialPermission, APortTheUserMayNotOpenNamesTheGroupThatGrantsAccess) {
     CUiThread ui(loop);
     AppState state;
     state.lineSettings = {4, 9600, 'N'};
-    CSerialPort port(ui, [](std::span<const std::uint8_t>, int) {});
+    CSerialPort port(ui, state.protocolKind);
     port.Ports().SetRoots({root.Config() / "ports"});
     const bool opened = port.Open(state.lineSettings);
     const auto& failure = port.LastOpenFailure();
