@@ -3,8 +3,8 @@
 #
 # The layers each core folder may include (its own always); the same graph as the libraries'.
 set(allowed_runtime)
-set(allowed_protocol runtime)
-set(allowed_serial runtime protocol)
+set(allowed_protocol)
+set(allowed_serial runtime)
 set(allowed_settings runtime)
 set(allowed_view runtime protocol)
 set(allowed_record runtime protocol settings)

@@ -32,8 +32,6 @@ struct Window {
   AppState state;
   CRealClock clock;
   CQtEventLoop loop{clock};
-  CUiThread ui{loop};
-  CSerialPort port{ui, state.protocolKind};
   CIniFile settings;
   // The build's runtime root: the skin and the 3D model the window shows.
   AppPaths paths = AppPaths::Portable(ORVANE_RUNTIME_ROOT);
@@ -44,7 +42,7 @@ struct Window {
     ApplyLanguage(language, state);
     strings = std::make_unique<CStringTable>(language);
     dialog = std::make_unique<COrvaneDlg>(
-        COrvaneDlg::Services{state, loop, ui, clock, port, settings, *strings, paths});
+        COrvaneDlg::Services{state, loop, clock, settings, *strings, paths});
     dialog->show();
     QElapsedTimer waited;
     waited.start();

@@ -41,13 +41,11 @@ struct Link {
     std::string error;
     terminal = sim::CPseudoTerminal::Open(&error);
     if (!terminal || !sim::CreatePortLink(root, kCom, terminal->SlavePath(), &error)) std::abort();
-    ui.SetHandler([this](UiMessage, std::uintptr_t, std::intptr_t l) -> std::intptr_t {
+    port = std::make_unique<CSerialPort>(ui, [this](std::span<const std::uint8_t> bytes, int) {
       lastArrival = SteadyClock::now();
-      received += reinterpret_cast<const RxChunkInfo*>(l)->byteCount;
+      received += bytes.size();
       ++chunks;
-      return 1;
     });
-    port = std::make_unique<CSerialPort>(ui, state.protocolKind);
     port->Ports().SetRoots({root / "config" / "ports"});
     state.lineSettings = {kCom, 115200, 'N'};
     if (!port->Open(state.lineSettings)) std::abort();

@@ -1,16 +1,15 @@
-// The text receive path with arbitrary bytes in arbitrary chunks, switching to the 68 path
-// now and then; plus the text codec's own functions on the same bytes.
+// The text receive decoder with arbitrary bytes in arbitrary chunks, a sentence cut off now
+// and then; plus the text codec's own functions on the same bytes.
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "FuzzInput.h"
-#include "core/protocol/ExchangeState.h"
-#include "core/runtime/EventLoop.h"
-#include "core/runtime/UiThread.h"
 #include "core/protocol/NumberText.h"
-#include "core/protocol/ReceivePaths.h"
 #include "core/protocol/TextCodec.h"
+#include "core/protocol/TextDecoder.h"
 
 using namespace orvane;
 
@@ -42,34 +41,55 @@ void CodecFunctions(const std::uint8_t* data, std::size_t size) {
   }
 }
 
+struct Run {
+  std::vector<DecodedText> sentences;
+  std::string log;
+};
+
+Run RunChunked(const std::uint8_t* data, std::size_t size, std::size_t chunk) {
+  CTextDecoder decoder;
+  Run run;
+  for (std::size_t at = 0; at < size; at += chunk) {
+    const std::vector<std::uint8_t> copy(data + at, data + std::min(size, at + chunk));
+    std::span<const std::uint8_t> bytes(copy);
+    while (const auto decoded = decoder.Next(bytes, run.log)) run.sentences.push_back(*decoded);
+    if (!bytes.empty()) __builtin_trap();
+  }
+  return run;
+}
+
+// The same bytes whole and one at a time must be decoded alike (nan compares unequal, so the
+// kinds and the log are compared), and every byte is in the log.
+void CheckChunkingInvariance(const std::uint8_t* data, std::size_t size) {
+  const Run whole = RunChunked(data, size, size == 0 ? 1 : size);
+  const Run bytewise = RunChunked(data, size, 1);
+  if (whole.log != bytewise.log || whole.sentences.size() != bytewise.sentences.size())
+    __builtin_trap();
+  for (std::size_t i = 0; i < whole.sentences.size(); ++i)
+    if (whole.sentences[i].kind != bytewise.sentences[i].kind) __builtin_trap();
+  if (whole.log.size() < size) __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CodecFunctions(data, size);
+  CheckChunkingInvariance(data, size);
 
-  CManualClock clock;
-  CCoreEventLoop loop(clock);
-  CUiThread ui(loop);
-  ExchangeState state;
-  state.protocolKind = ProtocolKind::Text;
-  CReceiveEvents events;
-  CReceivePaths paths(state, ui, events);
-  ui.SetHandler([](UiMessage, std::uintptr_t, std::intptr_t) -> std::intptr_t { return 0; });
-
+  CTextDecoder decoder;
+  std::string log;
   fuzz::FuzzInput in(data, size);
-  state.deviceModel = in.Byte() % kModelCount;
   while (!in.Empty()) {
     const std::uint8_t control = in.Byte();
-    if ((control & 0x30) == 0x30) state.rxState = static_cast<RxState>(in.Byte() % 6);
+    if ((control & 0x30) == 0x30) decoder.Reset();
     const std::uint8_t* chunk = nullptr;
     const std::size_t n = in.Take((control & 0x0F) * 5 + 1, &chunk);
-    std::vector<std::uint8_t> copy(chunk, chunk + n);
-    if ((control & 0xC0) == 0xC0) paths.OnRx68(copy.data(), copy.size());
-    else paths.OnRxText(copy.data(), copy.size());
-    while (loop.PumpOnce()) {
+    const std::vector<std::uint8_t> copy(chunk, chunk + n);
+    std::span<const std::uint8_t> bytes(copy);
+    while (decoder.Next(bytes, log)) {
     }
-    if (state.rxState > RxState::TimedOut) __builtin_trap();
-    if (state.trafficLog.size() > (1u << 16)) state.trafficLog.clear();
+    if (!bytes.empty()) __builtin_trap();
+    if (log.size() > (1u << 16)) log.clear();
   }
   return 0;
 }

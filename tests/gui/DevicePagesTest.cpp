@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "core/device/DeviceControl.h"
+#include "core/device/DeviceStack.h"
 #include "core/pages/PageIds.h"
 #include "core/window/AppState.h"
 #include "gui/base/QtEventLoop.h"
@@ -47,14 +47,14 @@ const DialogTemplate& TemplateOf(Page page, Language language) {
 
 QRect Dlu(const ControlTemplate& c) { return QRect(c.x, c.y, c.w, c.h); }
 
-// What a page needs around it: state, the device control on an open fake link that keeps
-// what is sent, the texts of one language and a loop for the timers.
+// What a page needs around it: state, a device stack on an open fake link that keeps what is
+// sent, the texts of one language and a loop for the timers.
 struct PageFixture {
   explicit PageFixture(Language language) : strings(language) {
     state.languageIndex = language;
-    device.OpenPort({3, 9600, 'N'});
+    stack.Control().OpenPort({3, 9600, 'N'});
   }
-  PageServices Services() { return {state, state, ops, strings, loop}; }
+  PageServices Services() { return {state, state, stack.Pages(), strings, loop}; }
   std::unique_ptr<CDevicePageView> Make(Page page) {
     switch (page) {
       case Page::Standard: return std::make_unique<CShowData>(Services());
@@ -72,11 +72,9 @@ struct PageFixture {
   AppState state;
   CRealClock clock;
   CQtEventLoop loop{clock};
-  CUiThread ui{loop};
   test::FakeLink link;
   CDeviceEvents events;
-  CDeviceControl device{state, state, ui, clock, link, events};
-  CPageOperations ops{device};
+  CDeviceStack stack{state, state, loop, events, link};
   CStringTable strings;
 };
 

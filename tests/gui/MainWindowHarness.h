@@ -54,7 +54,7 @@ class MainWindowHarness {
     state.dataFolder = paths.dataFolder.string();
     strings = std::make_unique<CStringTable>(language);
     dialog = std::make_unique<COrvaneDlg>(
-        COrvaneDlg::Services{state, loop, ui, clock, port, settings, *strings, paths});
+        COrvaneDlg::Services{state, loop, clock, settings, *strings, paths});
   }
 
   ~MainWindowHarness() {
@@ -89,8 +89,6 @@ class MainWindowHarness {
   AppState state;
   CRealClock clock;
   CQtEventLoop loop{clock};
-  CUiThread ui{loop};
-  CSerialPort port{ui, state.protocolKind};
   CIniFile settings{paths.SettingsFile().string()};
   std::unique_ptr<CStringTable> strings;
   std::unique_ptr<COrvaneDlg> dialog;

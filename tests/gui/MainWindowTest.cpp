@@ -298,7 +298,7 @@ class MainWindowTest : public QObject {
     h.dialog->show();
     QVERIFY(h.dialog->close());
     QVERIFY(!h.state.portOpen);
-    QVERIFY(!h.port.IsOpen());
+    QVERIFY(!h.dialog->SerialPort().IsOpen());
   }
 };
 

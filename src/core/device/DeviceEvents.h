@@ -1,6 +1,6 @@
 #pragma once
 // What the device control tells the window (or the command-line tool) beyond the state it
-// keeps: the receive paths' replies and readings, the polling switch, the probe's finding,
+// keeps: the received replies and readings, the polling switch, the probe's finding,
 // the port opening and closing, and the end of each waiting command. All on the UI thread;
 // the defaults do nothing.
 
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/device/Outcome.h"
-#include "core/protocol/ReceiveEvents.h"
+#include "core/device/ReceiveEvents.h"
 
 namespace orvane {
 

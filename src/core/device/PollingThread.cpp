@@ -1,12 +1,19 @@
 #include "core/device/PollingThread.h"
 
-#include "core/protocol/Frame68.h"
+#include "core/device/UiMessages.h"
+#include "core/protocol/CommandTable.h"
 
 namespace orvane {
 
 CPollingThread::CPollingThread(const ExchangeState& exchange, const DeviceState& device,
                                CUiThread& ui, CClock& clock)
-    : exchange_(exchange), device_(device), ui_(ui), clock_(clock), codec_(exchange, ui) {}
+    : exchange_(exchange),
+      device_(device),
+      ui_(ui),
+      clock_(clock),
+      codec_(exchange, [&ui](const TxBuffer& message, std::intptr_t tag) {
+        uimsg::SendTx(ui, message, tag);
+      }) {}
 
 CPollingThread::~CPollingThread() { Stop(); }
 
@@ -55,7 +62,7 @@ void CPollingThread::PollOnce() {
   const PendingCommand pending = exchange_.pending.load();
   if (pending.state != 0) {
     // The device control repeats it exactly as it was sent.
-    ui_.Send(UiMessage::WM_REPEAT_PENDING, 0, generation_);
+    ui_.Send(WM_REPEAT_PENDING, 0, generation_);
   } else if (exchange_.protocolKind.load() == ProtocolKind::Frame68) {
     codec_.SendCommand68(kCmdQueryAngles);
   }

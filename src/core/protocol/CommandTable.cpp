@@ -1,6 +1,5 @@
 #include "core/protocol/CommandTable.h"
 
-#include "core/protocol/Frame68.h"
 #include "core/protocol/ModelTable.h"
 
 namespace orvane {
@@ -18,16 +17,18 @@ std::uint8_t High(std::uint16_t value) { return static_cast<std::uint8_t>(value 
 }  // namespace
 
 std::optional<Frame68Request> QueryFrame(CommandKind kind, DeviceModel model) {
-  const ModelInfo& info = ModelInfoOf(model);
+  const bool statusGroup = ModelInfoOf(model).horizontalCal == HorizontalCal::StatusGroup;
   const bool sampling = IsSamplingModel(model);
   switch (kind) {
     case CommandKind::QueryAngles: return Plain(kCmdQueryAngles);
     case CommandKind::QueryDeclination: return Plain(kCmdQueryDeclination);
-    case CommandKind::StartHorizontalCal: return Plain(info.horizontalCalStart);
+    case CommandKind::StartHorizontalCal:
+      return Plain(statusGroup ? kCmdStartHorizontalCalStatus : kCmdStartHorizontalCal);
     case CommandKind::StopCal:
       if (sampling) return Plain(kCmdStopCal);
       return std::nullopt;
-    case CommandKind::SaveHorizontalCal: return Plain(info.horizontalCalSave);
+    case CommandKind::SaveHorizontalCal:
+      return Plain(statusGroup ? kCmdSaveHorizontalCalStatus : kCmdSaveHorizontalCal);
     case CommandKind::StartUpwardCal: return Plain(kCmdStartUpwardCal);
     case CommandKind::SaveUpwardCal: return Plain(kCmdSaveUpwardCal);
     case CommandKind::StartDownwardCal: return Plain(kCmdStartDownwardCal);

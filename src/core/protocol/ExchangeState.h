@@ -1,8 +1,9 @@
 #pragma once
 // The state of the exchange with the module: which module and protocol, the command that
-// waits for an acknowledgement, the message being sent and received, the latest reading and
-// the traffic log. Fields are used on the UI thread unless they are atomic; the comment says
-// which other thread reads them.
+// waits for an acknowledgement, the last message sent and where its reply stands, the latest
+// reading and the traffic log. A plain record: the device layer fills it, the views, the
+// recorder and the pages read it. Fields are used on the UI thread unless they are atomic;
+// the comment says which other thread reads them.
 
 #include <atomic>
 #include <cstdint>
@@ -18,15 +19,11 @@ struct DisplayTexts {
   std::string declination = "0.0";
 };
 
-/// Where the receive paths and the send path stand. For the receive paths Idle, AwaitingReply
-/// and TimedOut all mean "waiting for the start of a message"; the difference matters only to
-/// the send path.
+/// Where the send path stands with the reply to what it sent last. A message being received
+/// (the receive decoders know) keeps it waiting too; the end of any message makes it Idle.
 enum class RxState : std::uint8_t {
   Idle,
   AwaitingReply,  // set by the send path after each transmission
-  LengthByte,     // 68 path: after the start byte
-  Body,           // 68 angle frame, or "$" data sentence
-  Reply,          // 68 short reply, or "#" reply sentence
   TimedOut,       // set by the reply timeout
 };
 
@@ -43,7 +40,6 @@ struct ExchangeState {
 
   TxBuffer txBuffer;  // the last message transmitted
   RxState rxState = RxState::Idle;
-  RxFrame rxFrame;
   AttitudeReading attitudeReading;
   AttitudeStatus attitudeStatus;
   DisplayTexts displayTexts;

@@ -14,35 +14,6 @@ namespace orvane {
 
 inline constexpr std::uint8_t kFrameStart = 0x68;
 
-// Command bytes. The same byte means different things to different model groups
-// (0x41, 0x43); the pages of a model only offer that model's meaning.
-inline constexpr std::uint8_t kCmdQueryAngles = 0x04;
-inline constexpr std::uint8_t kCmdSetDeclination = 0x06;
-inline constexpr std::uint8_t kCmdQueryDeclination = 0x07;
-inline constexpr std::uint8_t kCmdStartHorizontalCal = 0x08;
-inline constexpr std::uint8_t kCmdStopCal = 0x09;  // sampling models
-inline constexpr std::uint8_t kCmdSaveHorizontalCal = 0x0A;
-inline constexpr std::uint8_t kCmdSetBaud = 0x0B;
-inline constexpr std::uint8_t kCmdSetFrequency = 0x0C;
-inline constexpr std::uint8_t kCmdRestoreFactory = 0x0E;
-inline constexpr std::uint8_t kCmdSetAddress = 0x0F;
-inline constexpr std::uint8_t kCmdSetWorkMode = 0x10;
-inline constexpr std::uint8_t kCmdSetInstallMode = 0x2A;
-inline constexpr std::uint8_t kCmdStartHorizontalCalStatus = 0x41;  // models with a status byte
-inline constexpr std::uint8_t kCmdQueryInstallMode = 0x41;          // sampling models
-inline constexpr std::uint8_t kCmdStartUpwardCal = 0x42;
-inline constexpr std::uint8_t kCmdStartDownwardCal = 0x43;  // models 0 … 7
-inline constexpr std::uint8_t kCmdCalModeManual = 0x43;     // sampling models
-inline constexpr std::uint8_t kCmdCalModeAutomatic = 0x44;  // sampling models
-inline constexpr std::uint8_t kCmdTakeSample = 0x45;
-inline constexpr std::uint8_t kCmdSetThreshold = 0x50;
-inline constexpr std::uint8_t kCmdSaveHorizontalCalStatus = 0x51;  // models with a status byte
-inline constexpr std::uint8_t kCmdSaveUpwardCal = 0x52;
-inline constexpr std::uint8_t kCmdSaveDownwardCal = 0x53;
-inline constexpr std::uint8_t kCmdClearCal = 0x5A;
-inline constexpr std::uint8_t kRestoreFactoryKey = 0xAA;  // the data byte of 0x0E
-inline constexpr std::uint8_t kReplySampleCount = 0x88;   // command byte of a sample-count reply
-
 // Reply classes, told apart by the length byte alone.
 inline constexpr std::uint8_t kLengthAck = 4;
 inline constexpr std::uint8_t kLengthStatus = 5;

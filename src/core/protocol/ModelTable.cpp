@@ -1,32 +1,27 @@
 #include "core/protocol/ModelTable.h"
 
-#include "core/protocol/Frame68.h"
-
 namespace orvane {
 namespace {
 
 using enum PageKind;
 using enum FrequencyGroup;
-
-constexpr std::uint8_t kStartCal = kCmdStartHorizontalCal, kSaveCal = kCmdSaveHorizontalCal;
-constexpr std::uint8_t kStartCalV = kCmdStartHorizontalCalStatus;
-constexpr std::uint8_t kSaveCalV = kCmdSaveHorizontalCalStatus;
+using enum HorizontalCal;
 
 constexpr std::array<ModelInfo, kModelCount> kModels{{
-    {"TRX110", Standard, true, A, false, 13, kStartCal, kSaveCal},
-    {"TRX120", Standard, true, A, true, 13, kStartCal, kSaveCal},
-    {"TRW210", Standard, false, B, false, 13, kStartCal, kSaveCal},
-    {"TRW220", Standard, false, B, true, 13, kStartCal, kSaveCal},
-    {"TRX131_132", Standard, false, B, false, 13, kStartCal, kSaveCal},
-    {"VNX440_445", Standard, true, A, false, 14, kStartCalV, kSaveCalV},
-    {"VNX450_455", Standard, true, A, false, 14, kStartCalV, kSaveCalV},
-    {"VNX510", Standard, false, B, false, 13, kStartCal, kSaveCal},
-    {"VNX520", Sampling, false, B, false, 13, kStartCal, kSaveCal},
-    {"VNX525", Sampling, false, B, false, 13, kStartCal, kSaveCal},
-    {"VNX528", Sampling, false, A, false, 13, kStartCal, kSaveCal},
-    {"VNX440_445Q", Sampling, false, A, false, 13, kStartCal, kSaveCal},
-    {"VNX450Q_455", Sampling, false, A, false, 13, kStartCal, kSaveCal},
-    {"VNX660_665", Vnx660, false, B, false, 14, kStartCalV, kSaveCalV},
+    {"TRX110", Standard, true, A, false, 13, Common},
+    {"TRX120", Standard, true, A, true, 13, Common},
+    {"TRW210", Standard, false, B, false, 13, Common},
+    {"TRW220", Standard, false, B, true, 13, Common},
+    {"TRX131_132", Standard, false, B, false, 13, Common},
+    {"VNX440_445", Standard, true, A, false, 14, StatusGroup},
+    {"VNX450_455", Standard, true, A, false, 14, StatusGroup},
+    {"VNX510", Standard, false, B, false, 13, Common},
+    {"VNX520", Sampling, false, B, false, 13, Common},
+    {"VNX525", Sampling, false, B, false, 13, Common},
+    {"VNX528", Sampling, false, A, false, 13, Common},
+    {"VNX440_445Q", Sampling, false, A, false, 13, Common},
+    {"VNX450Q_455", Sampling, false, A, false, 13, Common},
+    {"VNX660_665", Vnx660, false, B, false, 14, StatusGroup},
 }};
 
 constexpr std::array<int, 12> kGroupAText{0, 1, 2, 3, 6, 12, 20, 30, 60, 120, 180, 300};

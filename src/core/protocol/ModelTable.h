@@ -1,6 +1,6 @@
 #pragma once
 // The fourteen compass module models and what each one decides: the settings page, the
-// protocols offered, the output-frequency list, how angle frames are read and which bytes
+// protocols offered, the output-frequency list, how angle frames are read and which commands
 // start and save the horizontal calibration. The one place these facts are written down.
 
 #include <array>
@@ -18,6 +18,11 @@ enum class PageKind { Standard, Sampling, Vnx660 };
 /// Which output-frequency list a model offers.
 enum class FrequencyGroup { A, B };
 
+/// Which commands start and save a model's horizontal calibration: 0x08 and 0x0A, or 0x41
+/// and 0x51 for the group whose angle frames carry a status byte (the command table has
+/// the bytes).
+enum class HorizontalCal { Common, StatusGroup };
+
 struct ModelInfo {
   std::string_view name;
   PageKind page;
@@ -25,8 +30,7 @@ struct ModelInfo {
   FrequencyGroup frequencyGroup;
   bool rollFirst;                    // angle frames carry roll, pitch, yaw (else pitch, roll, yaw)
   std::uint8_t angleFrameLength;     // length byte of its angle frames: 13, or 14 with a status byte
-  std::uint8_t horizontalCalStart;   // 68 command that starts the horizontal calibration
-  std::uint8_t horizontalCalSave;    // 68 command that saves it
+  HorizontalCal horizontalCal;       // which commands start and save the horizontal calibration
 };
 
 /// The table in model-list order; the index is the DeviceModel.

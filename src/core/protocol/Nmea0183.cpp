@@ -3,12 +3,11 @@
 #include "core/protocol/CommandTable.h"
 #include "core/protocol/Frame68.h"
 #include "core/protocol/TextCodec.h"
-#include "core/protocol/UiMessages.h"
 
 namespace orvane {
 
 bool CNMEA0183::HandOver(const TxBuffer& buffer) {
-  uimsg::SendTx(ui_, buffer, tag_);
+  sink_(buffer, tag_);
   return true;
 }
 

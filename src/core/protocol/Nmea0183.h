@@ -1,29 +1,32 @@
 #pragma once
-// CNMEA0183: the builders of both protocols. The main window and each device page hold one.
+// CNMEA0183: the builders of both protocols. The send path, the polling thread, the probe and
+// the operations each hold one.
 //
-// Hand-over contract. A builder assembles its complete message in a TxBuffer of its own
-// (on its own stack) and hands it to the main window with
-// WM_TX_SEND (uimsg::SendTx); the buffer is valid only while the handler runs: the send path
-// (on the UI thread) copies it into ExchangeState::txBuffer and transmits it before Send
-// returns. So the UI thread and the polling thread may build at the same time: no buffer is
-// shared while it is being written, and no lock is held across the hand-over.
+// Hand-over contract. A builder assembles its complete message in a TxBuffer of its own (on
+// its own stack) and gives it to the sink it was made with, which returns once the send
+// path has taken it: the buffer is valid only during that call. So two threads may build at
+// the same time: no buffer is shared while it is being written, and no lock is held across
+// the hand-over.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string_view>
 
 #include "core/protocol/ExchangeState.h"
-#include "core/runtime/UiThread.h"
 #include "core/protocol/ProtocolTypes.h"
 
 namespace orvane {
 
 class CNMEA0183 {
  public:
+  /// Takes one complete message to the send path; `tag` is the builder's hand-over tag.
+  using Sink = std::function<void(const TxBuffer& message, std::intptr_t tag)>;
+
   /// Reads deviceAddress and deviceModel (atomics) from `state` at each build; keeps no
-  /// state of its own. Any thread may call the builders.
-  CNMEA0183(const ExchangeState& state, CUiThread& ui) : state_(state), ui_(ui) {}
+  /// state of its own but the tag. Any thread may call the builders.
+  CNMEA0183(const ExchangeState& state, Sink sink) : state_(state), sink_(std::move(sink)) {}
 
   // Each builder returns true when it handed a message over (whether the send path then
   // transmits or drops it is the send path's business) and false when it built nothing.
@@ -45,15 +48,15 @@ class CNMEA0183 {
   /// The fixed text command of a kind (3, 5, 6, 7, 8, 9, 13); nothing for the others.
   bool SendTextQueryCommand(CommandKind kind);
 
-  /// Passed as lParam of WM_TX_SEND with every message handed over (0 by default). The
-  /// polling thread tags its messages with its running period, so stale ones can be told.
+  /// Handed over with every message (0 by default). The polling thread tags its messages
+  /// with its running period, so stale ones can be told.
   void SetHandOverTag(std::intptr_t tag) { tag_ = tag; }
 
  private:
   bool HandOver(const TxBuffer& buffer);
 
   const ExchangeState& state_;
-  CUiThread& ui_;
+  Sink sink_;
   std::intptr_t tag_ = 0;
 };
 

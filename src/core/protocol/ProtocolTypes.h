@@ -1,5 +1,5 @@
 #pragma once
-// Types shared by the codecs, the receive paths and the device control.
+// Types shared by the codecs, the receive decoders and the device control.
 
 #include <array>
 #include <cstdint>
@@ -54,12 +54,6 @@ struct TxBuffer {
 struct RxFrame {
   std::array<std::uint8_t, 512> bytes{};
   std::uint8_t count = 0;
-};
-
-/// Travels with each received chunk; valid only while the chunk's handler runs.
-struct RxChunkInfo {
-  std::uint32_t portNumber = 0;
-  std::uint32_t byteCount = 0;
 };
 
 struct AttitudeReading {

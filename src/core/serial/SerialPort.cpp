@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/runtime/UiThreadCheck.h"
+#include "core/serial/SerialMessages.h"
 
 namespace orvane {
 
@@ -25,8 +26,8 @@ serialdev::Parity ParityFromLetter(char letter) {
   }
 }
 
-CSerialPort::CSerialPort(CUiThread& ui, const std::atomic<ProtocolKind>& protocol)
-    : ui_(ui), protocol_(protocol) {}
+CSerialPort::CSerialPort(CUiThread& ui, ChunkHandler onChunk)
+    : ui_(ui), onChunk_(std::move(onChunk)) {}
 
 CSerialPort::~CSerialPort() {
   // Unlike Close, this also ends a parked reader: no thread outlives the engine.
@@ -134,7 +135,7 @@ void CSerialPort::FinishWrite(std::uint64_t id) {
   std::uint64_t done = writesFinished_.load();
   while (done < id && !writesFinished_.compare_exchange_weak(done, id)) {
   }
-  ui_.Post(UiMessage::WM_TX_DONE, static_cast<std::uintptr_t>(id));
+  ui_.Post(WM_TX_DONE, static_cast<std::uintptr_t>(id));
 }
 
 void CSerialPort::StopReader() {
@@ -199,7 +200,7 @@ void CSerialPort::ReportLinkLost(const LinkLoss& loss) {
     linkLoss_ = loss;
   }
   // Posted ahead of the box, so the window shows the port closed while the box is up.
-  ui_.Post(UiMessage::WM_LINK_LOST, static_cast<std::uintptr_t>(portNumber_));
+  ui_.Post(WM_LINK_LOST, static_cast<std::uintptr_t>(portNumber_));
 }
 
 void CSerialPort::ReportApiFailure(std::string_view operation, int error) {

@@ -1,12 +1,12 @@
 #pragma once
-// The serial port engine: owns the one port the tool talks through. A reader thread sleeps
-// on shutdown, write requests and the port (in that priority), hands every received chunk
-// to the UI thread synchronously (WM_RX_68 or WM_RX_NMEA, chosen by the protocol at the
-// moment of delivery) and carries out the writes the UI thread asks for.
+// The serial port engine: owns one port. A reader thread sleeps on shutdown, write requests
+// and the port (in that priority), hands every received chunk to its owner's handler on the
+// UI thread, and carries out the writes the UI thread asks for. It knows nothing of what the
+// bytes mean.
 //
 // After a fatal I/O error (the device is gone, access revoked, ...) the engine drops the
-// device, posts WM_LINK_LOST, tells the user once and the reader parks: it sleeps on shutdown and write
-// requests only, until Open or destruction stops it.
+// device, posts WM_LINK_LOST, tells the user once and the reader parks: it sleeps on shutdown
+// and write requests only, until Open or destruction stops it.
 
 #include <atomic>
 #include <chrono>
@@ -17,10 +17,10 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <span>
 #include <string>
 #include <thread>
 
-#include "core/protocol/ProtocolTypes.h"
 #include "core/runtime/Prompt.h"
 #include "core/runtime/UiThread.h"
 #include "core/serial/LineSettings.h"
@@ -41,12 +41,16 @@ class CSerialPort {
   using PromptHandler =
       std::function<void(const std::string& text, const std::string& caption, PromptIcon icon)>;
 
+  /// Takes each received chunk, in order, on the UI thread; `bytes` is valid until it returns.
+  /// The reader reads nothing more until then (it still carries out writes).
+  using ChunkHandler = std::function<void(std::span<const std::uint8_t> bytes, int portNumber)>;
+
   /// Bytes the engine can hold for one write.
   static constexpr std::size_t kWriteBufferSize = 512;
 
-  /// One engine per program. Chunks go to `ui` as WM_RX_68, or WM_RX_NMEA while `protocol`
-  /// is the text protocol. Nothing is opened and no thread runs until Open/StartReader.
-  CSerialPort(CUiThread& ui, const std::atomic<ProtocolKind>& protocol);
+  /// One engine per port. Chunks go to `onChunk`, and the engine's messages (WM_LINK_LOST,
+  /// WM_TX_DONE) to `ui`. Nothing is opened and no thread runs until Open/StartReader.
+  CSerialPort(CUiThread& ui, ChunkHandler onChunk);
   virtual ~CSerialPort();
   CSerialPort(const CSerialPort&) = delete;
   CSerialPort& operator=(const CSerialPort&) = delete;
@@ -135,7 +139,7 @@ class CSerialPort {
   void Prompt(const std::string& text, std::string_view caption);
 
   CUiThread& ui_;
-  const std::atomic<ProtocolKind>& protocol_;
+  const ChunkHandler onChunk_;
   CPortList ports_;
   PromptHandler prompt_;
 
@@ -170,7 +174,6 @@ class CSerialPort {
   // chunk costs it one wake-up, not two; still no more than one chunk is outside the driver.
   struct HandOver {
     std::unique_ptr<std::uint8_t[]> bytes;
-    RxChunkInfo info{};
     std::future<void> handled;
   } handOver_;
   std::atomic<int> gatherMs_{kDefaultGatherMs};

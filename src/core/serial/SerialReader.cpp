@@ -8,7 +8,6 @@
 #include <new>
 #include <utility>
 
-#include "core/protocol/UiMessages.h"
 #include "core/runtime/Clock.h"
 #include "core/serial/SerialPort.h"
 
@@ -152,14 +151,10 @@ std::size_t CSerialPort::DrainInput(const WaitOutcome& wake, bool untilEmpty) {
       return delivered;
     }
     bytesRead_ += static_cast<std::uint64_t>(got);
-    // The protocol is read now, at delivery, so a change while data flows takes effect at
-    // the next chunk. The lock is not held: the UI thread may need it to answer.
-    const UiMessage message =
-        protocol_.load() == ProtocolKind::Text ? UiMessage::WM_RX_NMEA : UiMessage::WM_RX_68;
+    // The lock is not held: the UI thread may need it to answer.
     handOver_.bytes = std::move(chunk);
-    handOver_.handled = uimsg::QueueChunk(
-        ui_, message, {handOver_.bytes.get(), static_cast<std::size_t>(got)},
-        static_cast<std::uint32_t>(portNumber_), handOver_.info);
+    const std::span<const std::uint8_t> bytes(handOver_.bytes.get(), static_cast<std::size_t>(got));
+    handOver_.handled = ui_.InvokeLater([this, bytes, port = portNumber_] { onChunk_(bytes, port); });
     delivered += static_cast<std::size_t>(got);
   }
   return delivered;

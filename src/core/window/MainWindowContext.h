@@ -2,7 +2,7 @@
 // Everything the main window's logic works on, handed to each of its parts.
 
 #include "core/runtime/ControlHost.h"
-#include "core/runtime/UiThread.h"
+#include "core/runtime/EventLoop.h"
 #include "core/settings/StringTable.h"
 #include "core/window/AppState.h"
 #include "core/window/MainWindowView.h"
@@ -14,10 +14,10 @@ class CSerialLink;
 
 struct MainWindowContext {
   AppState& state;
-  CUiThread& ui;
+  CEventLoop& loop;    // the UI thread's
   CControlHost& host;  // the main window's controls and timers
   const CStringTable& strings;
-  CSerialLink& link;
+  CSerialLink* link;   // null: the window's own serial engine; else this one (a fake in tests)
   CIniFile* settings;  // null: no settings file is read or written
   CMainWindowView& view;
 };

@@ -15,13 +15,12 @@ using namespace mainwnd;
 
 CMainWindowCore::CMainWindowCore(MainWindowContext ctx, CClock& clock)
     : ctx_(ctx),
-      device_(ctx_.state, ctx_.state, ctx_.ui, clock, ctx_.link, *this),
-      settingOps_(device_),
-      pageOps_(device_),
-      settings_(ctx_, device_, settingOps_),
+      stack_(ctx_.link ? CDeviceStack(ctx_.state, ctx_.state, ctx_.loop, *this, *ctx_.link)
+                       : CDeviceStack(ctx_.state, ctx_.state, ctx_.loop, *this)),
+      settings_(ctx_, stack_.Control(), stack_.Settings()),
       models_(ctx_, settings_),
-      connection_(ctx_, device_, settings_),
-      recorder_(ctx_.state.displayTexts, ctx_.state, clock, ctx_.ui.Loop()),
+      connection_(ctx_, stack_.Control(), settings_),
+      recorder_(ctx_.state.displayTexts, ctx_.state, clock, ctx_.loop),
       recordControls_(recorder_, ctx_.host, ctx_.state, ctx_.strings,
                       [this](const std::string& folder) {
                         if (ctx_.settings) ctx_.settings->WriteString(settings::kPath.name, folder);
@@ -36,7 +35,7 @@ CMainWindowCore::~CMainWindowCore() {
 }
 
 int CMainWindowCore::Initialise(const CPortList& ports, bool startPollingThread) {
-  ExpectUiThread(ctx_.ui);
+  ExpectUiThread(ctx_.loop);
   CControlHost& host = ctx_.host;
   for (int rate : kBaudTable) host.AddItem(kModuleBaudList, std::to_string(rate));
   host.Select(kModuleBaudList, 0);
@@ -44,7 +43,7 @@ int CMainWindowCore::Initialise(const CPortList& ports, bool startPollingThread)
   ports_ = &ports;
   const int portCount = FillPortLists(host, ports);
   models_.FillLists();
-  if (startPollingThread) device_.StartPollingThread();
+  if (startPollingThread) stack_.Start();
   LoadSettings(ctx_, models_, settings_, portCount);
   models_.BuildFrequencyList();
   recordControls_.ShowNewFileName();
@@ -52,16 +51,16 @@ int CMainWindowCore::Initialise(const CPortList& ports, bool startPollingThread)
 }
 
 void CMainWindowCore::Shutdown() {
-  ExpectUiThread(ctx_.ui);
+  ExpectUiThread(ctx_.loop);
   if (shutDown_) return;
   shutDown_ = true;
-  device_.StopPollingThread();
+  stack_.StopPollingThread();
   recordControls_.OnClose();
-  device_.Shutdown();
+  stack_.Shutdown();
 }
 
 void CMainWindowCore::OnClick(int controlId) {
-  ExpectUiThread(ctx_.ui);
+  ExpectUiThread(ctx_.loop);
   switch (controlId) {
     case kOpenClose: connection_.OnOpenClose(); break;
     case kStartStop: settings_.OnStartStop(); break;
@@ -76,7 +75,7 @@ void CMainWindowCore::OnClick(int controlId) {
 }
 
 void CMainWindowCore::OnSelectionChange(int controlId) {
-  ExpectUiThread(ctx_.ui);
+  ExpectUiThread(ctx_.loop);
   switch (controlId) {
     case kComList: connection_.OnComChange(); break;
     case kBaudList: connection_.OnBaudChange(); break;
@@ -92,13 +91,13 @@ void CMainWindowCore::OnSelectionChange(int controlId) {
 }
 
 void CMainWindowCore::OnDropDown(int controlId) {
-  ExpectUiThread(ctx_.ui);
+  ExpectUiThread(ctx_.loop);
   // An adapter plugged in since start appears; an open port's list stays as it is.
   if (controlId == kComList && ports_ && !ctx_.state.portOpen) RefreshComList(ctx_.host, *ports_);
 }
 
 void CMainWindowCore::OnTimer(int timerId) {
-  ExpectUiThread(ctx_.ui);
+  ExpectUiThread(ctx_.loop);
   switch (timerId) {
     case TIMER_DIAL: ctx_.view.SetDialHeading(ctx_.state.attitudeReading.yaw); break;
     case TIMER_RATE: OnRateTimer(); break;
@@ -116,7 +115,7 @@ void CMainWindowCore::OnRateTimer() {
   const Ms counted = now - rateSince_;
   if (counted < Ms(kRatePeriodMs / 2)) return;
   rateSince_ = now;
-  const int frames = device_.Receive().TakeGoodFrameCount();
+  const int frames = stack_.Receive().TakeGoodFrameCount();
   const long long perSecond = std::llround(frames * 1000.0 / static_cast<double>(counted.count()));
   ctx_.host.SetText(kRateLabel, std::to_string(perSecond) + "HZ");
 }
@@ -200,7 +199,7 @@ void CMainWindowCore::BaudRateChanged(int baudRate) {
 void CMainWindowCore::CommandFinished(const CommandDone& done) {
   if (done.completion == Completion::NoAnswer) {
     const RefusalMessage box = NoAnswerMessageOf(done.kind, ctx_.state.languageIndex);
-    ctx_.ui.Loop().Post([this, box] { ctx_.host.Prompt(box.text, box.caption, box.icon); });
+    ctx_.loop.Post([this, box] { ctx_.host.Prompt(box.text, box.caption, box.icon); });
     return;
   }
   if (done.completion != Completion::Acknowledged) return;
@@ -208,7 +207,7 @@ void CMainWindowCore::CommandFinished(const CommandDone& done) {
   const std::string text = ctx_.strings.Load(IDS_SUCCESS);
   // The acknowledgement may arrive inside the reader's hand-over of a chunk: the modal box
   // waits until that hand-over is done, so the reader is never held by an open box.
-  ctx_.ui.Loop().Post([this, text] { ctx_.host.Prompt(text, kMessageCaption, PromptIcon::None); });
+  ctx_.loop.Post([this, text] { ctx_.host.Prompt(text, kMessageCaption, PromptIcon::None); });
 }
 
 }  // namespace orvane

@@ -1,11 +1,10 @@
 #pragma once
-// The main window without a toolkit: the device control with its operations, the connection,
-// model and protocol lists, settings and recording, wired to the window's controls and timers.
-// The Qt window runs this. UI thread only: each entry below checks it in a debug build.
+// The main window without a toolkit: its device stack (the device control with its
+// operations), the connection, model and protocol lists, settings and recording, wired to the
+// window's controls and timers. The Qt window runs this. UI thread only: each entry below
+// checks it in a debug build.
 
-#include "core/device/DeviceControl.h"
-#include "core/device/PageOperations.h"
-#include "core/device/SettingOperations.h"
+#include "core/device/DeviceStack.h"
 #include "core/record/Recorder.h"
 #include "core/window/ConnectionControl.h"
 #include "core/window/DeviceSettings.h"
@@ -19,8 +18,7 @@ class CPortList;
 
 class CMainWindowCore final : private CDeviceEvents {
  public:
-  /// Installs itself as the host's timer handler; the device control handles the UI thread's
-  /// messages.
+  /// Installs itself as the host's timer handler; the device stack handles its own messages.
   CMainWindowCore(MainWindowContext ctx, CClock& clock);
   ~CMainWindowCore() override;
 
@@ -41,14 +39,15 @@ class CMainWindowCore final : private CDeviceEvents {
   void OnDropDown(int controlId);
 
   MainWindowContext& Context() { return ctx_; }
-  CDeviceControl& Device() { return device_; }
-  CSettingOperations& SettingOps() { return settingOps_; }
-  CPageOperations& PageOps() { return pageOps_; }
+  CDeviceStack& Stack() { return stack_; }
+  CDeviceControl& Device() { return stack_.Control(); }
+  CSettingOperations& SettingOps() { return stack_.Settings(); }
+  CPageOperations& PageOps() { return stack_.Pages(); }
   CDeviceSettings& Settings() { return settings_; }
   CConnectionControl& Connection() { return connection_; }
   CModelSelection& Models() { return models_; }
-  CReceivePaths& Receive() { return device_.Receive(); }
-  CPollingThread& Poller() { return device_.Poller(); }
+  CReceiveDispatcher& Receive() { return stack_.Receive(); }
+  CPollingThread& Poller() { return stack_.Poller(); }
   CRecorder& Recorder() { return recorder_; }
   CRecordControls& RecordControls() { return recordControls_; }
 
@@ -74,9 +73,7 @@ class CMainWindowCore final : private CDeviceEvents {
   void CommandFinished(const CommandDone& done) override;
 
   MainWindowContext ctx_;
-  CDeviceControl device_;
-  CSettingOperations settingOps_;
-  CPageOperations pageOps_;
+  CDeviceStack stack_;
   CDeviceSettings settings_;
   CModelSelection models_;
   CConnectionControl connection_;

@@ -83,10 +83,8 @@ int COrvaneApp::Run(int argc, char** argv, const AppPaths& paths,
 
   CRealClock clock;
   CQtEventLoop loop(clock);
-  CUiThread ui(loop);
-  CSerialPort port(ui, state.protocolKind);
   {
-    COrvaneDlg dialog({state, loop, ui, clock, port, settings, strings, paths});
+    COrvaneDlg dialog({state, loop, clock, settings, strings, paths});
     if (!folderProblem.empty()) {
       // Once the window is up, so the message has its owner on the screen.
       QTimer::singleShot(0, &dialog, [&] {
@@ -105,7 +103,7 @@ int COrvaneApp::Run(int argc, char** argv, const AppPaths& paths,
     dialog.exec();
     runningWindow = nullptr;
   }
-  // The window has ended polling, recording and the connection; the engine goes last.
+  // The window has ended polling, recording and the connection, and its serial engine with it.
   return 0;
 }
 

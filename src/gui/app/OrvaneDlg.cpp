@@ -90,7 +90,6 @@ COrvaneDlg::COrvaneDlg(Services services, QWidget* parent)
     : QDialog(parent),
       s_(services),
       host_(this, s_.loop),
-      link_(s_.port),
       layout_(this, host_),
       baseLoopLevel_(QThread::currentThread()->loopLevel()) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -98,13 +97,13 @@ COrvaneDlg::COrvaneDlg(Services services, QWidget* parent)
   setSizeGripEnabled(false);
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  s_.port.SetPromptHandler([this](const std::string& text, const std::string& caption, PromptIcon icon) {
+  core_ = std::make_unique<CMainWindowCore>(
+      MainWindowContext{s_.state, s_.loop, host_, s_.strings, nullptr, &s_.settings, *this}, s_.clock);
+  SerialPort().SetPromptHandler([this](const std::string& text, const std::string& caption, PromptIcon icon) {
     // The engine tells of a dropped port after the window has closed it: such a box also
     // says, in the window's language, what brings the module back.
     host_.Prompt(s_.state.portOpen ? text : WithReconnectAdvice(text, s_.strings), caption, icon);
   });
-  core_ = std::make_unique<CMainWindowCore>(
-      MainWindowContext{s_.state, s_.ui, host_, s_.strings, link_, &s_.settings, *this}, s_.clock);
   Build();
   Initialise();
 }
@@ -243,9 +242,9 @@ void COrvaneDlg::Initialise() {
   new CWindowKeys({this, host_, selector_, {chartPage_, standardPage_, samplingPage_, vnx660Page_},
                    toolbar_, toolbar_->Buttons(), dial_, view3D_,
                    [this] { chartPage_->OnCommand(ID_SAVE_PICTURE); }});
-  s_.port.Ports().SetRoots(PortRoots{s_.paths.PortLinkFolder()});
+  SerialPort().Ports().SetRoots(PortRoots{s_.paths.PortLinkFolder()});
   core_->Recorder().SetFolderCreation(s_.paths.CreatesFolders());
-  core_->Initialise(s_.port.Ports());
+  core_->Initialise(SerialPort().Ports());
   layout_.Capture({{chartPage_, standardPage_, samplingPage_, vnx660Page_}, toolbar_, view3D_});
   initialised_ = true;
   // Never smaller than it opened — but it opens no larger than the screen has room for.

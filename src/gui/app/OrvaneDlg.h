@@ -53,9 +53,7 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   struct Services {
     AppState& state;
     CQtEventLoop& loop;
-    CUiThread& ui;  // the main window's message seam on `loop`
     CClock& clock;
-    CSerialPort& port;
     CIniFile& settings;
     const CStringTable& strings;
     const AppPaths& paths;  // where the port links, the 3D model and pictures are
@@ -65,6 +63,8 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   ~COrvaneDlg() override;
 
   CMainWindowCore& Core() { return *core_; }
+  /// The window's serial engine (its device stack's).
+  CSerialPort& SerialPort() { return *core_->Stack().Port(); }
   CQtControlHost& Host() { return host_; }
   bool IsInitialised() const { return initialised_; }
   QSize InitialSize() const { return initialSize_; }
@@ -131,7 +131,6 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
 
   Services s_;
   CQtControlHost host_;
-  CSerialPortLink link_;
   std::unique_ptr<CMainWindowCore> core_;
   CMainLayout layout_;
 

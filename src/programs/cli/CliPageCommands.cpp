@@ -6,7 +6,6 @@
 #include "core/device/PageCommands.h"
 #include "core/device/RefusalMessage.h"
 #include "core/protocol/ModelTable.h"
-#include "core/protocol/ReceivePaths.h"
 #include "core/protocol/UserInput.h"
 
 namespace orvane::cli {

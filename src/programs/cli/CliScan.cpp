@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -10,8 +9,8 @@
 #include <string>
 
 #include "core/device/ModuleScan.h"
+#include "core/protocol/CommandTable.h"
 #include "core/protocol/Frame68.h"
-#include "core/protocol/UiMessages.h"
 #include "core/protocol/UserInput.h"
 #include "core/runtime/EventLoop.h"
 #include "core/runtime/SignalWatch.h"
@@ -19,6 +18,7 @@
 #include "core/serial/PortList.h"
 #include "core/serial/SerialDevice.h"
 #include "core/serial/SerialErrors.h"
+#include "core/serial/SerialMessages.h"
 #include "core/serial/SerialPort.h"
 
 namespace orvane::cli {
@@ -48,12 +48,8 @@ class CScanRun {
       : options_(options), report_(report), plan_(std::move(plan)) {
     // Progress is for a person watching; a script reading standard error gets none.
     progress_ = isatty(STDERR_FILENO) == 1;
-    ui_.SetHandler([this](UiMessage message, std::uintptr_t wParam, std::intptr_t lParam) {
-      if (message == UiMessage::WM_RX_68 || message == UiMessage::WM_RX_NMEA) {
-        OnBytes(uimsg::UnpackChunk(wParam, lParam).bytes);
-      } else if (message == UiMessage::WM_LINK_LOST) {
-        linkLost_ = true;
-      }
+    ui_.SetHandler([this](UiMessage message, std::uintptr_t, std::intptr_t) {
+      if (message == WM_LINK_LOST) linkLost_ = true;
       return std::intptr_t{0};
     });
     port_.Ports().SetRoots(PortRoots{options_.portLinks});
@@ -210,9 +206,8 @@ class CScanRun {
   CRealClock clock_;
   CCoreEventLoop loop_{clock_};
   CUiThread ui_{loop_};
-  // The engine delivers every chunk the same way; the decoder tells frames and sentences apart.
-  std::atomic<ProtocolKind> protocol_{ProtocolKind::Frame68};
-  CSerialPort port_{ui_, protocol_};
+  // The decoder tells frames and sentences apart.
+  CSerialPort port_{ui_, [this](std::span<const std::uint8_t> bytes, int) { OnBytes(bytes); }};
   CScanDecoder decoder_;
   CScanEvidence evidence_;
   bool linkLost_ = false;

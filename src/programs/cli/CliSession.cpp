@@ -6,7 +6,6 @@
 
 #include "core/device/RefusalMessage.h"
 #include "core/protocol/ModelTable.h"
-#include "core/protocol/ReceivePaths.h"
 #include "core/serial/BaudRates.h"
 #include "core/serial/PortList.h"
 #include "core/serial/SerialDevice.h"
@@ -28,16 +27,16 @@ constexpr double kReplyTimeSeconds = 0.35;
 
 CCliSession::CCliSession(const CliOptions& options, CCliReport& report)
     : options_(options), report_(report) {
-  port_.Ports().SetRoots(PortRoots{options_.portLinks});
+  Port().Ports().SetRoots(PortRoots{options_.portLinks});
   // A lost link is told in plain words (LinkLost, which comes first); other boxes of the
   // engine as they are.
-  port_.SetPromptHandler([this](const std::string& text, const std::string& caption, PromptIcon) {
+  Port().SetPromptHandler([this](const std::string& text, const std::string& caption, PromptIcon) {
     if (!linkLost_) report_.Error(caption + ": " + text);
   });
   const Ms timeout(static_cast<long long>(options_.timeoutSeconds * 1000));
-  device_.SetNoAnswerLimit(timeout);
-  device_.SetProbeListenLimit(std::max(timeout, Ms(500)));
-  device_.StartPollingThread();
+  Device().SetNoAnswerLimit(timeout);
+  Device().SetProbeListenLimit(std::max(timeout, Ms(500)));
+  stack_.Start();
   trafficSink_ = [this](std::string& log) {
     if (!options_.traffic) return log.clear();
     // Whole lines only: a frame whose bytes came in two chunks is printed once, complete.
@@ -47,7 +46,7 @@ CCliSession::CCliSession(const CliOptions& options, CCliReport& report)
 }
 
 CCliSession::~CCliSession() {
-  device_.Shutdown();
+  stack_.Shutdown();
   DrainTraffic();
   if (options_.traffic && !state_.trafficLog.empty()) report_.Traffic(state_.trafficLog);  // unended
 }
@@ -113,7 +112,7 @@ CommandResult CCliSession::Configure() {
     return report_.Fail(CommandResult::Refused, options_.model + " speaks only the 68 protocol");
   if (options_.textProtocol) {
     state_.protocolKind = ProtocolKind::Text;
-    settings_.ChooseOutputMode(OutputMode::Auto);  // the text protocol streams by itself
+    Settings().ChooseOutputMode(OutputMode::Auto);  // the text protocol streams by itself
   }
   if (BaudIndexOf(options_.baud) < 0)
     return report_.Fail(CommandResult::BadValue,
@@ -123,50 +122,50 @@ CommandResult CCliSession::Configure() {
     comNumber = ParseComNumber(options_.port);
   } else {
     comNumber = kCommandLinePort;
-    port_.Ports().Register(comNumber, options_.port);
+    Port().Ports().Register(comNumber, options_.port);
   }
   if (comNumber <= 0) return report_.Fail(CommandResult::BadValue, "bad port " + options_.port);
   state_.lineSettings = LineSettings{comNumber, options_.baud, options_.parity};
-  device_.UseAddress(options_.address);
+  Device().UseAddress(options_.address);
   return CommandResult::Done;
 }
 
 CommandResult CCliSession::OpenToListen() {
   if (const CommandResult configured = Configure(); configured != CommandResult::Done)
     return configured;
-  if (!device_.OpenPort(state_.lineSettings)) {
+  if (!Device().OpenPort(state_.lineSettings)) {
     const CStringTable strings(Language::English);
     return report_.Fail(CommandResult::PortFailed,
-                        strings.Load(IDS_PORT_OPEN_FAILED) + "\n" + device_.LastOpenFailure());
+                        strings.Load(IDS_PORT_OPEN_FAILED) + "\n" + Device().LastOpenFailure());
   }
   return CommandResult::Done;
 }
 
 CommandResult CCliSession::OpenAndProbe(ProbeQuery query) {
   if (const CommandResult opened = OpenToListen(); opened != CommandResult::Done) return opened;
-  device_.StartProbe(query);
+  Device().StartProbe(query);
   // The device control ends the probe by its listening limit; this wait is a safety net.
   const CommandResult probed =
-      Await([this] { return !device_.IsProbing(); }, options_.timeoutSeconds + kDecisionMarginSeconds);
+      Await([this] { return !Device().IsProbing(); }, options_.timeoutSeconds + kDecisionMarginSeconds);
   return probed == CommandResult::NoAnswer ? CommandResult::Done : probed;
 }
 
 void CCliSession::LinkLost() {
   linkLost_ = true;
-  report_.Error(PortWords() + ": " + LinkLossWords(port_.LastLinkLoss()) +
+  report_.Error(PortWords() + ": " + LinkLossWords(Port().LastLinkLoss()) +
                 "; plug it in and run again");
 }
 
 std::string CCliSession::PortWords() const {
   if (options_.port.rfind("COM", 0) != 0) return options_.port;
-  const std::string device = port_.Ports().DevicePath(state_.lineSettings.portNumber);
+  const std::string device = Port().Ports().DevicePath(state_.lineSettings.portNumber);
   return options_.port + (device.empty() ? "" : " (" + serialdev::ResolvedPath(device) + ")");
 }
 
 CommandResult CCliSession::Await(const std::function<bool()>& done, double seconds) {
   const auto finished = [&] {
     DrainTraffic();
-    return Interrupted() || linkLost_ || (done() && !device_.HasWorkDue());
+    return Interrupted() || linkLost_ || (done() && !Device().HasWorkDue());
   };
   loop_.RunUntil(finished, Ms(static_cast<long long>(seconds * 1000)));
   if (linkLost_) return CommandResult::PortFailed;

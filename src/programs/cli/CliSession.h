@@ -1,7 +1,7 @@
 #pragma once
-// One run of orvane-cli: the device control and its operations on the core event loop and the
-// real serial engine — the same send path, polling and acknowledgement logic as the window,
-// without a window and without the settings file.
+// One run of orvane-cli: a device stack (the real serial engine, the device control and its
+// operations) on the core event loop — the same stack as the window's, without a window and
+// without the settings file.
 
 #include <functional>
 #include <iosfwd>
@@ -11,15 +11,11 @@
 #include "CliOptions.h"
 #include "CliReport.h"
 #include "CommandResult.h"
-#include "core/device/DeviceControl.h"
-#include "core/device/PageOperations.h"
-#include "core/device/SettingOperations.h"
+#include "core/device/DeviceStack.h"
 #include "core/protocol/ExchangeState.h"
 #include "core/runtime/Clock.h"
 #include "core/runtime/EventLoop.h"
 #include "core/runtime/SignalWatch.h"
-#include "core/serial/SerialPort.h"
-#include "core/serial/SerialPortLink.h"
 #include "core/settings/Language.h"
 
 namespace orvane::cli {
@@ -83,9 +79,9 @@ class CCliSession final : private CDeviceEvents {
   /// its reply time is over.
   CommandResult AwaitSent(const Outcome& outcome);
 
-  CDeviceControl& Device() { return device_; }
-  CSettingOperations& Settings() { return settings_; }
-  CPageOperations& Pages() { return pages_; }
+  CDeviceControl& Device() { return stack_.Control(); }
+  CSettingOperations& Settings() { return stack_.Settings(); }
+  CPageOperations& Pages() { return stack_.Pages(); }
   CliState& State() { return state_; }
   CClock& Clock() { return clock_; }
   CEventLoop& Loop() { return loop_; }
@@ -131,18 +127,15 @@ class CCliSession final : private CDeviceEvents {
   void LinkLost() override;
   /// "COM35 (/dev/ttyUSB2)", or the device path as given.
   std::string PortWords() const;
+  CSerialPort& Port() { return *stack_.Port(); }
+  const CSerialPort& Port() const { return *stack_.Port(); }
 
   CliOptions options_;
   CCliReport& report_;
   CliState state_;
   CRealClock clock_;
   CCoreEventLoop loop_{clock_};
-  CUiThread ui_{loop_};
-  CSerialPort port_{ui_, state_.protocolKind};
-  CSerialPortLink link_{port_};
-  CDeviceControl device_{state_, state_, ui_, clock_, link_, *this};
-  CSettingOperations settings_{device_};
-  CPageOperations pages_{device_};
+  CDeviceStack stack_{state_, state_, loop_, *this};
   int signals_ = 0, signalsTaken_ = 0;
   CSignalWatch signalWatch_{loop_, [this](int) { ++signals_; }};
   ProbeResult probe_;

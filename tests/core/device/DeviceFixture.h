@@ -1,6 +1,6 @@
 #pragma once
-// The real device control over an open fake link and a manual clock, without any window:
-// what leaves for the module and which kind then waits for an acknowledgement, in order.
+// The real device stack over an open fake link and a manual clock, without any window: what
+// leaves for the module and which kind then waits for an acknowledgement, in order.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/device/DeviceControl.h"
 #include "core/device/DeviceEvents.h"
+#include "core/device/DeviceStack.h"
 #include "core/device/DeviceState.h"
+#include "core/device/UiMessages.h"
 #include "core/protocol/ExchangeState.h"
-#include "core/protocol/UiMessages.h"
 #include "core/runtime/Clock.h"
 #include "core/runtime/EventLoop.h"
 #include "core/settings/Language.h"
@@ -61,8 +61,12 @@ inline std::string FromHex(const std::string& hex) {
 struct RecordedEvents : CDeviceEvents {
   void CommandFinished(const CommandDone& done) override { finished.push_back(done); }
   void ProbeDone(const ProbeResult& result) override { probes.push_back(result); }
+  void CalibrationResults(int x, int y, int z) override { results.push_back({x, y, z}); }
+  void ReadingAccepted() override { ++readings; }
   std::vector<CommandDone> finished;
   std::vector<ProbeResult> probes;
+  std::vector<std::vector<int>> results;
+  int readings = 0;
 };
 
 /// What the device layer and the pages work on, without the window's own state.
@@ -109,9 +113,8 @@ class DeviceFixture : public ::testing::Test {
 
   /// `bytes` arrive from the module as one chunk, as the serial reader hands them over.
   void Receive(const std::string& bytes) {
-    const UiMessage message = state.protocolKind.load() == ProtocolKind::Text
-                                  ? UiMessage::WM_RX_NMEA
-                                  : UiMessage::WM_RX_68;
+    const UiMessage message =
+        state.protocolKind.load() == ProtocolKind::Text ? WM_RX_NMEA : WM_RX_68;
     uimsg::SendChunk(ui, message,
                      {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, 3);
     CollectWrites();
@@ -124,11 +127,12 @@ class DeviceFixture : public ::testing::Test {
 
   CManualClock clock;
   CCoreEventLoop loop{clock};
-  CUiThread ui{loop};
   DeviceTestState state;
   FakeLink link;
   RecordedEvents events;
-  CDeviceControl device{state, state, ui, clock, link, events};
+  CDeviceStack stack{state, state, loop, events, link};
+  CDeviceControl& device = stack.Control();
+  CUiThread& ui = stack.Ui();
   std::vector<std::string> sent;  // frames as hex, text commands as text, "kind n"
 };
 

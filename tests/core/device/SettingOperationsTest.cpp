@@ -102,6 +102,12 @@ TEST_F(SettingOperationsTest, ThePollingRateIsTheToolsOwnAndSendsNothing) {
   EXPECT_EQ(state.pollPeriodMs, 100);
 }
 
+// A tiny rate such as 1e-9 Hz polls once an hour, not at a period that overflows.
+TEST_F(SettingOperationsTest, ATinyPollingRateGivesAPeriodThatFits) {
+  EXPECT_EQ(ops.SetPollingRate(1e-9), Outcome::Sent());
+  EXPECT_EQ(state.pollPeriodMs.load(), 3'600'000);
+}
+
 TEST_F(SettingOperationsTest, PollingAndOutputModeFollowEachOther) {
   Check({{"start", k68, [](Ops& o) { return o.StartPolling(); }, kSent,
           {Frame(0x0C, {0x00}), kAwaitFrequency}}});

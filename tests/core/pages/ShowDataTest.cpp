@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/device/RefusalMessage.h"
+#include "core/device/SendPath.h"
 #include "core/pages/PageFixture.h"
 #include "core/pages/PageIds.h"
 #include "core/pages/ShowDataLogic.h"
@@ -240,7 +241,7 @@ TEST_F(ShowDataTest, RefreshShowsTheDisplayTextsWithTheDegreeSign) {
 
 TEST_F(ShowDataTest, AClickThatFindsTheClickQueueFullIsToldNotDroppedSilently) {
   device.SetPolling(true, 100);  // a reply is awaited: clicks queue behind the first
-  for (std::size_t i = 0; i <= CDeviceControl::kClickQueueSize; ++i) Click(page, kThresholdSet);
+  for (std::size_t i = 0; i <= CSendPath::kClickQueueSize; ++i) Click(page, kThresholdSet);
   EXPECT_TRUE(host.Prompts().empty());
   Click(page, kCal);
   ASSERT_EQ(host.Prompts().size(), 1u);

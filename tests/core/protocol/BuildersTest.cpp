@@ -1,20 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
-#include <thread>
 
-#include "core/protocol/ProtocolHarness.h"
-#include "support/TempRoot.h"
+#include "core/protocol/CommandTable.h"
 #include "core/protocol/Frame68.h"
+#include "core/protocol/ProtocolHarness.h"
 #include "core/protocol/TextCodec.h"
+#include "support/TempRoot.h"
 
 namespace orvane {
 namespace {
 
 using test::HexBytes;
 using test::ProtocolHarness;
-using test::Sent;
 using test::ToHex;
 
 // The complete frame for "command data…" at `address`, summed here independently.
@@ -28,7 +26,7 @@ std::string Frame(std::uint8_t address, const char* commandAndData) {
   return frame;
 }
 
-TEST(Builders, HandOverOneCompleteFrameSynchronously) {
+TEST(Builders, HandOverOneCompleteFrameEach) {
   ProtocolHarness h;
   h.codec.SendCommand68(kCmdQueryAngles);
   h.state.deviceAddress = 0xEE;
@@ -40,8 +38,6 @@ TEST(Builders, HandOverOneCompleteFrameSynchronously) {
   EXPECT_EQ(ToHex(h.transmitted[0]), "68 04 00 04 08");
   EXPECT_EQ(ToHex(h.transmitted[1]), "68 04 EE 04 F6");
   EXPECT_EQ(ToHex(h.transmitted[2]), "68 06 01 06 10 57 74");
-  const std::vector<test::UiRecord> expected(3, Sent(UiMessage::WM_TX_SEND));
-  EXPECT_EQ(h.messages, expected);
 }
 
 // Query kinds by model: 0 (plain), 5 (status byte), 8 (sampling), 13 (VNX660 page).
@@ -124,7 +120,7 @@ TEST(Builders, TextCommandsFromTemplates) {
   }
   ProtocolHarness h;
   EXPECT_FALSE(h.codec.SendTextCommand(std::string(300, 'A'), 0));
-  EXPECT_TRUE(h.messages.empty());
+  EXPECT_TRUE(h.transmitted.empty());
 }
 
 TEST(Builders, TextQueryKinds) {
@@ -139,51 +135,6 @@ TEST(Builders, TextQueryKinds) {
     if (auto it = expected.find(kind); it != expected.end()) sent.push_back(it->second);
     EXPECT_EQ(h.transmitted, sent) << "kind " << kind;
   }
-}
-
-// The polling thread and the UI thread build at the same time; each message arrives whole.
-TEST(Builders, ConcurrentBuildersNeverMixTheirMessages) {
-  CRealClock clock;
-  CCoreEventLoop loop(clock);
-  CUiThread ui(loop);
-  ExchangeState state;
-  state.deviceAddress = 5;
-  CNMEA0183 polling(state, ui), page(state, ui);
-  std::vector<std::string> received;
-  ui.SetHandler([&](UiMessage, std::uintptr_t w, std::intptr_t) -> std::intptr_t {
-    const TxBuffer& b = uimsg::UnpackTx(w, 0).buffer;
-    received.emplace_back(reinterpret_cast<const char*>(b.bytes.data()), b.length);
-    return 0;
-  });
-  constexpr int kEach = 300;
-  std::atomic<bool> pollingDone{false};
-  std::thread poller([&] {
-    for (int i = 0; i < kEach; ++i) polling.SendCommand68(kCmdQueryAngles);
-    pollingDone = true;
-  });
-  // The UI thread's own turns: handle what the poller handed over, build a message of its own.
-  int uiBuilt = 0;
-  while (!pollingDone || uiBuilt < kEach) {
-    while (loop.PumpOnce()) {
-    }
-    if (uiBuilt < kEach) {
-      page.SendTextQueryCommand(CommandKind::StartUpwardCal);
-      ++uiBuilt;
-    } else {
-      std::this_thread::yield();
-    }
-  }
-  poller.join();
-
-  const std::string query = Frame(5, "04");
-  int queries = 0, texts = 0;
-  for (const std::string& m : received) {
-    if (m == query) ++queries;
-    else if (m == "#F33.4=1*50\r\n") ++texts;
-    else ADD_FAILURE() << "mixed message " << ToHex(m);
-  }
-  EXPECT_EQ(queries, kEach);
-  EXPECT_EQ(texts, kEach);
 }
 
 }  // namespace

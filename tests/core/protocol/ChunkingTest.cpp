@@ -1,29 +1,32 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
-#include "core/protocol/ProtocolHarness.h"
 #include "core/protocol/Frame68.h"
+#include "core/protocol/ProtocolHarness.h"
 
 namespace orvane {
 namespace {
 
 using test::ProtocolHarness;
-using test::UiRecord;
 
-// Everything the receive paths leave behind after a stream, compared whole.
+// Everything the decoders give for a stream, compared whole.
 struct Result {
-  std::vector<std::string> events;  // one row per accepted reading, plus labels and samples
+  std::vector<Decoded68> frames;
+  std::vector<DecodedText> sentences;
   std::string log;
-  AttitudeReading reading;
-  AttitudeStatus status;
-  std::string declination;
-  int good = 0, miss = 0;
-  std::uint8_t foreign = 0;
-  bool declinationSeen = false;
-  std::vector<UiRecord> sent, posted;  // their interleaving depends on the chunk borders
   bool operator==(const Result&) const = default;
 };
+
+long Count(const Result& r, Decoded68::Kind kind) {
+  return std::count_if(r.frames.begin(), r.frames.end(), [&](const Decoded68& d) { return d.kind == kind; });
+}
+
+long Count(const Result& r, DecodedText::Kind kind) {
+  return std::count_if(r.sentences.begin(), r.sentences.end(),
+                       [&](const DecodedText& d) { return d.kind == kind; });
+}
 
 std::string Frame(std::uint8_t address, std::uint8_t command, std::vector<std::uint8_t> data,
                   bool goodSum = true) {
@@ -111,29 +114,27 @@ std::vector<Chunking> Chunkings(std::size_t total) {
 Result Feed(const std::string& stream, const Chunking& chunking, bool text, DeviceModel model,
            std::uint8_t address) {
   ProtocolHarness h;
-  h.state.deviceModel = model;
-  h.state.deviceAddress = address;
+  h.context.model = model;
+  h.context.address = address;
   for (std::size_t at = 0, k = 0; at < stream.size(); ++k) {
     const std::size_t n = std::min(chunking[std::min(k, chunking.size() - 1)], stream.size() - at);
     const std::string_view chunk(stream.data() + at, n);
     text ? h.RxText(chunk) : h.Rx68(chunk);
     at += n;
   }
-  Result result{h.events.calls, h.state.trafficLog, h.state.attitudeReading,
-                h.state.attitudeStatus, h.state.displayTexts.declination, h.paths.goodFrameCount,
-                h.paths.missCount, h.paths.lastForeignAddress, h.paths.declinationSeen, {}, {}};
-  for (const UiRecord& m : h.messages) (m.posted ? result.posted : result.sent).push_back(m);
-  return result;
+  return {h.frames, h.sentences, h.log};
 }
 
 TEST(Chunking, The68PathGivesTheSameResultForAnySplit) {
   for (DeviceModel model : {0, 1, 5, 13}) {
     const std::string stream = Stream68(model, 7, static_cast<unsigned>(model) + 11);
     const Result whole = Feed(stream, {stream.size()}, false, model, 7);
-    ASSERT_GT(whole.good, 25);  // the stream really exercises the paths
-    ASSERT_GT(whole.miss, 5);
-    ASSERT_FALSE(whole.sent.empty());
-    ASSERT_FALSE(whole.posted.empty());
+    // The stream really exercises the decoder.
+    ASSERT_GT(Count(whole, Decoded68::Kind::Reading), 25);
+    ASSERT_GT(Count(whole, Decoded68::Kind::BadSum), 5);
+    ASSERT_GT(Count(whole, Decoded68::Kind::Foreign), 5);
+    ASSERT_GT(Count(whole, Decoded68::Kind::Reply), 25);
+    ASSERT_GT(Count(whole, Decoded68::Kind::Abandoned), 5);
     for (const Chunking& chunking : Chunkings(stream.size()))
       EXPECT_EQ(Feed(stream, chunking, false, model, 7), whole)
           << "model " << model << ", first chunk " << chunking.front();
@@ -143,8 +144,9 @@ TEST(Chunking, The68PathGivesTheSameResultForAnySplit) {
 TEST(Chunking, TheTextPathGivesTheSameResultForAnySplit) {
   const std::string stream = StreamText(3);
   const Result whole = Feed(stream, {stream.size()}, true, 0, 0);
-  ASSERT_GT(whole.events.size(), 50u);
-  ASSERT_FALSE(whole.posted.empty());
+  ASSERT_GT(Count(whole, DecodedText::Kind::Reading), 50);
+  ASSERT_GT(Count(whole, DecodedText::Kind::Reply), 5);
+  ASSERT_GT(Count(whole, DecodedText::Kind::FailedCheck), 5);
   for (const Chunking& chunking : Chunkings(stream.size()))
     EXPECT_EQ(Feed(stream, chunking, true, 0, 0), whole) << "first chunk " << chunking.front();
 }

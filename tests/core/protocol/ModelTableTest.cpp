@@ -29,11 +29,10 @@ TEST(ModelTable, GroupsOfModels) {
   EXPECT_EQ(ModelsWhere([](const ModelInfo& m) { return m.angleFrameLength == 14; }),
             (std::set<int>{5, 6, 13}));
   EXPECT_EQ(ModelsWhere([](const ModelInfo& m) { return m.angleFrameLength == 13; }).size(), 11u);
-  EXPECT_EQ(ModelsWhere([](const ModelInfo& m) { return m.horizontalCalStart == 0x41 &&
-                                                        m.horizontalCalSave == 0x51; }),
+  // Which bytes these are, the command table says (the builders' tests).
+  EXPECT_EQ(ModelsWhere([](const ModelInfo& m) { return m.horizontalCal == HorizontalCal::StatusGroup; }),
             (std::set<int>{5, 6, 13}));
-  EXPECT_EQ(ModelsWhere([](const ModelInfo& m) { return m.horizontalCalStart == 0x08 &&
-                                                        m.horizontalCalSave == 0x0A; }).size(),
+  EXPECT_EQ(ModelsWhere([](const ModelInfo& m) { return m.horizontalCal == HorizontalCal::Common; }).size(),
             11u);
   EXPECT_EQ(ModelsWhere([](const ModelInfo& m) { return m.page == PageKind::Sampling; }),
             (std::set<int>{8, 9, 10, 11, 12}));

@@ -1,96 +1,76 @@
 #pragma once
-// A UI thread with a recording main-window handler, the receive paths and the builders over
-// one exchange state: what the tests of this folder drive.
+// The receive decoders and the builder, with what they produce collected: what the tests of
+// this folder drive. No event loop and no thread: bytes in, records out.
 
+#include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/protocol/ExchangeState.h"
+#include "core/protocol/Frame68Decoder.h"
 #include "core/protocol/Nmea0183.h"
-#include "core/protocol/ReceivePaths.h"
-#include "core/protocol/UiMessages.h"
-#include "core/runtime/EventLoop.h"
-#include "core/runtime/UiThread.h"
+#include "core/protocol/TextDecoder.h"
+
+namespace orvane {
+
+inline void PrintTo(const Decoded68& d, std::ostream* os) {
+  static const char* const kKinds[] = {"Reading", "Foreign", "BadSum", "Reply", "Abandoned"};
+  *os << "{" << kKinds[static_cast<int>(d.kind)];
+  const AttitudeReading& r = d.angles.reading;
+  if (d.kind == Decoded68::Kind::Reading)
+    *os << " roll " << r.roll << " pitch " << r.pitch << " yaw " << r.yaw
+        << (d.angles.status ? " with status" : "");
+  if (d.kind == Decoded68::Kind::Foreign) *os << " address " << int{d.address};
+  if (d.kind == Decoded68::Kind::Reply)
+    *os << " length " << int{d.reply.length} << " address " << int{d.reply.address} << " command "
+        << int{d.reply.command} << " data " << int{d.reply.data[0]} << "," << int{d.reply.data[1]}
+        << " sum " << (d.reply.sumOk ? "right" : "wrong")
+        << (d.reply.carriesValue ? ", a value" : "");
+  *os << "}";
+}
+
+inline void PrintTo(const DecodedText& d, std::ostream* os) {
+  static const char* const kKinds[] = {"Reading", "NotANumber", "Reply", "FailedCheck"};
+  *os << "{" << kKinds[static_cast<int>(d.kind)] << " yaw " << d.angles.yaw << " pitch "
+      << d.angles.pitch << " roll " << d.angles.roll << "}";
+}
+
+}  // namespace orvane
 
 namespace orvane::test {
 
-/// One message that reached the main window: sent (handled during the call) or posted.
-struct UiRecord {
-  UiMessage msg;
-  bool posted;
-  bool operator==(const UiRecord&) const = default;
-};
-
-inline UiRecord Sent(UiMessage msg) { return {msg, false}; }
-inline UiRecord Posted(UiMessage msg) { return {msg, true}; }
-
-/// Records the calls out of the receive paths as short texts; a reading also shows its texts,
-/// to prove they were set first.
-class RecordingEvents final : public CReceiveEvents {
- public:
-  explicit RecordingEvents(const ExchangeState& state) : state_(state) {}
-  void DeclinationReceived(const std::string& text) override { Call("label " + text); }
-  void SampleCountReceived(const std::string& text) override { Call("sample " + text); }
-  void InstallModeReported(int entry) override { Call("install " + std::to_string(entry)); }
-  void ReadingAccepted() override {
-    const DisplayTexts& t = state_.displayTexts;
-    Call("reading " + t.roll + " " + t.pitch + " " + t.yaw);
-  }
-
-  std::vector<std::string> calls;
-  std::string logAtLastCall;  // the traffic log as any event found it
-
- private:
-  void Call(std::string text) {
-    calls.push_back(std::move(text));
-    logAtLastCall = state_.trafficLog;
-  }
-
-  const ExchangeState& state_;
-};
+inline std::span<const std::uint8_t> Bytes(std::string_view chunk) {
+  return {reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size()};
+}
 
 class ProtocolHarness {
  public:
-  ProtocolHarness() {
-    ui.SetHandler([this](UiMessage msg, std::uintptr_t wParam, std::intptr_t) -> std::intptr_t {
-      messages.push_back({msg, draining_});
-      if (msg == UiMessage::WM_TX_SEND) {
-        const TxBuffer& buffer = uimsg::UnpackTx(wParam, 0).buffer;
-        transmitted.emplace_back(reinterpret_cast<const char*>(buffer.bytes.data()),
-                                 buffer.length);
-      }
-      return 0;
-    });
-  }
-
-  /// One chunk through the 68 path, then the posted messages.
+  /// One chunk through the 68 decoder: every frame it ends is kept, in order.
   void Rx68(std::string_view chunk) {
-    paths.OnRx68(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size());
-    Drain();
+    auto bytes = Bytes(chunk);
+    while (const auto decoded = frame68.Next(bytes, context, log)) frames.push_back(*decoded);
   }
+  /// One chunk through the text decoder.
   void RxText(std::string_view chunk) {
-    paths.OnRxText(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size());
-    Drain();
-  }
-  void Drain() {
-    draining_ = true;
-    while (loop.PumpOnce()) {
-    }
-    draining_ = false;
+    auto bytes = Bytes(chunk);
+    while (const auto decoded = text.Next(bytes, log)) sentences.push_back(*decoded);
   }
 
-  CManualClock clock;
-  CCoreEventLoop loop{clock};
-  CUiThread ui{loop};
-  ExchangeState state;
-  RecordingEvents events{state};
-  CReceivePaths paths{state, ui, events};
-  CNMEA0183 codec{state, ui};
-  std::vector<UiRecord> messages;
-  std::vector<std::string> transmitted;  // the TxBuffers handed over, as bytes
+  Frame68Context context;  // model 0, address 0
+  CFrame68Decoder frame68;
+  CTextDecoder text;
+  std::string log;  // the traffic text both decoders wrote
+  std::vector<Decoded68> frames;
+  std::vector<DecodedText> sentences;
 
- private:
-  bool draining_ = false;
+  ExchangeState state;  // the address and model the builder reads
+  std::vector<std::string> transmitted;  // the messages the builder handed over, as bytes
+  CNMEA0183 codec{state, [this](const TxBuffer& buffer, std::intptr_t) {
+                    transmitted.emplace_back(reinterpret_cast<const char*>(buffer.bytes.data()),
+                                             buffer.length);
+                  }};
 };
 
 }  // namespace orvane::test

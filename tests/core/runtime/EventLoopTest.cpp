@@ -9,6 +9,10 @@
 namespace orvane {
 namespace {
 
+// The seam carries plain numbers; these stand for any two messages of a layer above.
+constexpr UiMessage kFirst = 1123;
+constexpr UiMessage kSecond = 1124;
+
 TEST(EventLoop, TimersFireInDeadlineOrderOnManualClock) {
   CManualClock clock;
   CCoreEventLoop loop(clock);
@@ -59,10 +63,10 @@ TEST(UiThread, SendFromAnotherThreadRunsOnTheLoopThreadAndWaits) {
   std::thread::id handledOn;
   ui.SetHandler([&](UiMessage msg, std::uintptr_t w, std::intptr_t) -> std::intptr_t {
     handledOn = std::this_thread::get_id();
-    return msg == UiMessage::WM_TX_SEND ? static_cast<std::intptr_t>(w) * 2 : -1;
+    return msg == kFirst ? static_cast<std::intptr_t>(w) * 2 : -1;
   });
   std::atomic<std::intptr_t> result{0};
-  std::thread sender([&] { result = ui.Send(UiMessage::WM_TX_SEND, 21); });
+  std::thread sender([&] { result = ui.Send(kFirst, 21); });
   EXPECT_TRUE(loop.RunUntil([&] { return handledOn != std::thread::id(); }, Ms(5000)));
   sender.join();
   EXPECT_EQ(result, 42);
@@ -79,7 +83,7 @@ TEST(UiThread, PumpOnceLetsABlockedSenderFinish) {
   });
   std::atomic<bool> senderDone{false};
   std::thread sender([&] {
-    ui.Send(UiMessage::WM_RX_68);
+    ui.Send(kSecond);
     senderDone = true;
   });
   // What a shutdown handshake does: pump until the other thread is through.
@@ -98,12 +102,42 @@ TEST(UiThread, SendOnTheUiThreadIsADirectCall) {
   int depth = 0, maxDepth = 0;
   ui.SetHandler([&](UiMessage msg, std::uintptr_t, std::intptr_t) -> std::intptr_t {
     maxDepth = std::max(maxDepth, ++depth);
-    if (msg == UiMessage::WM_TX_SEND) ui.Send(UiMessage::WM_COMMAND_DONE);
+    if (msg == kFirst) ui.Send(kSecond);
     --depth;
     return 0;
   });
-  ui.Send(UiMessage::WM_TX_SEND);
+  ui.Send(kFirst);
   EXPECT_EQ(maxDepth, 2);
+}
+
+// A seam destroyed with its messages still queued (a device stack shut down while the loop
+// runs on): they come due and nothing handles them.
+TEST(UiThread, MessagesQueuedForASeamThatIsGoneAreDropped) {
+  CManualClock clock;
+  CCoreEventLoop loop(clock);
+  int handled = 0;
+  {
+    CUiThread ui(loop);
+    ui.SetHandler([&](UiMessage, std::uintptr_t, std::intptr_t) -> std::intptr_t { return ++handled; });
+    ui.Post(kFirst);
+    ui.Post(kSecond);
+  }
+  loop.RunFor(Ms(0));
+  EXPECT_EQ(handled, 0);
+}
+
+TEST(UiThread, InvokeLaterRunsOnTheLoopThreadAndSaysWhenItHasRun) {
+  CRealClock clock;
+  CCoreEventLoop loop(clock);
+  CUiThread ui(loop);
+  std::thread::id ranOn;
+  std::future<void> done;
+  std::thread other([&] { done = ui.InvokeLater([&] { ranOn = std::this_thread::get_id(); }); });
+  other.join();
+  EXPECT_NE(done.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+  EXPECT_TRUE(loop.RunUntil([&] { return ranOn != std::thread::id(); }, Ms(5000)));
+  EXPECT_EQ(done.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
 TEST(Clock, ManualLocalTimeMovesWithNow) {

@@ -116,7 +116,7 @@ TEST(SerialPermission, APortTheUserMayNotOpenNamesTheGroupThatGrantsAccess) {
     CUiThread ui(loop);
     AppState state;
     state.lineSettings = {4, 9600, 'N'};
-    CSerialPort port(ui, state.protocolKind);
+    CSerialPort port(ui, [](std::span<const std::uint8_t>, int) {});
     port.Ports().SetRoots({root.Config() / "ports"});
     const bool opened = port.Open(state.lineSettings);
     const auto& failure = port.LastOpenFailure();

@@ -39,7 +39,6 @@ TEST_F(SerialLinkTest, AStreamCrossesInFewChunksWhileAReplyAndTheFirstBytesCross
   ASSERT_TRUE(WaitFor([&] { return AllReceived().find(reply) != std::string::npos; }, kAtOnce));
   EXPECT_LE(chunks.size() - chunksBefore, 3u);
   EXPECT_GE(AllReceived().size() - bytesBefore, 10 * 14u);
-  for (const auto& chunk : chunks) EXPECT_EQ(chunk.message, UiMessage::WM_RX_68);
 
   // Nor does closing wait for it.
   WaitFor([] { return false; }, Ms(300));  // the reader is gathering again

@@ -13,7 +13,7 @@
 #include "core/window/AppState.h"
 #include "core/runtime/EventLoop.h"
 #include "core/runtime/UiThread.h"
-#include "core/protocol/UiMessages.h"
+#include "core/serial/SerialMessages.h"
 #include "core/serial/SerialPort.h"
 #include "sim/PortLink.h"
 #include "sim/PseudoTerminal.h"
@@ -26,10 +26,8 @@ namespace orvane::test {
 class SerialLinkTest : public ::testing::Test {
  protected:
   struct Chunk {
-    UiMessage message;
     std::string bytes;
-    std::uint32_t portNumber;
-    ProtocolKind kindAtDelivery;
+    int portNumber;
   };
   struct PromptSeen {
     std::string text, caption;
@@ -38,25 +36,19 @@ class SerialLinkTest : public ::testing::Test {
   static constexpr int kCom = 12;  // two digits on purpose
 
   void SetUp() override {
-    ui.SetHandler([this](UiMessage message, std::uintptr_t w, std::intptr_t l) -> std::intptr_t {
-      if (message == UiMessage::WM_LINK_LOST) {
-        linkLost.push_back(static_cast<int>(w));
-        return 0;
-      }
-      if (message == UiMessage::WM_TX_DONE) return 0;
-      const uimsg::ChunkPayload chunk = uimsg::UnpackChunk(w, l);
-      chunks.push_back({message,
-                        std::string(reinterpret_cast<const char*>(chunk.bytes.data()),
-                                    chunk.bytes.size()),
-                        chunk.portNumber, state.protocolKind.load()});
-      if (onChunk) onChunk();
-      return 1;
+    ui.SetHandler([this](UiMessage message, std::uintptr_t w, std::intptr_t) -> std::intptr_t {
+      if (message == WM_LINK_LOST) linkLost.push_back(static_cast<int>(w));
+      return 0;
     });
-    port = MakePort(state);
+    port = MakePort();
   }
 
-  std::unique_ptr<CSerialPort> MakePort(AppState& appState) {
-    auto engine = std::make_unique<CSerialPort>(ui, appState.protocolKind);
+  std::unique_ptr<CSerialPort> MakePort() {
+    auto engine = std::make_unique<CSerialPort>(ui, [this](std::span<const std::uint8_t> bytes, int portNumber) {
+      EXPECT_TRUE(ui.IsUiThread());
+      chunks.push_back({std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), portNumber});
+      if (onChunk) onChunk();
+    });
     engine->Ports().SetRoots({root.Config() / "ports"});
     engine->SetPromptHandler(
         [this](const std::string& text, const std::string& caption, PromptIcon) {

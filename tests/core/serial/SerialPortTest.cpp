@@ -68,10 +68,7 @@ TEST_F(SerialLinkTest, QueriesReachTheModuleAndItsRepliesComeBackAsChunks) {
   const std::string declination = sim::Frame68(0, 0x87, sim::BcdDeclination(-5.7));
   ASSERT_TRUE(WaitFor([&] { return AllReceived() == declination; })) << ToHex(AllReceived());
 
-  for (const auto& chunk : chunks) {
-    EXPECT_EQ(chunk.message, UiMessage::WM_RX_68);
-    EXPECT_EQ(chunk.portNumber, static_cast<std::uint32_t>(kCom));
-  }
+  for (const auto& chunk : chunks) EXPECT_EQ(chunk.portNumber, kCom);
   const auto got = module->Received();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].bytes, sim::Frame68(0, 0x04));
@@ -79,16 +76,15 @@ TEST_F(SerialLinkTest, QueriesReachTheModuleAndItsRepliesComeBackAsChunks) {
   EXPECT_TRUE(prompts.empty());
 }
 
-TEST_F(SerialLinkTest, TextCommandsAndRepliesTravelUnderTheTextMessage) {
+// The engine knows no protocol: text travels as it is.
+TEST_F(SerialLinkTest, TextCommandsAndRepliesTravelAsTheyAre) {
   StartModule();
-  state.protocolKind = ProtocolKind::Text;
   ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
   Write("#BAD=4*4E\r\n");
   // The reply, then the module streams at its new output frequency.
   const std::string reply = sim::Sentence('#', "BAD=4,OK");
   ASSERT_TRUE(WaitFor([&] { return AllReceived().size() >= reply.size(); }));
   EXPECT_EQ(AllReceived().substr(0, reply.size()), reply);
-  for (const auto& chunk : chunks) EXPECT_EQ(chunk.message, UiMessage::WM_RX_NMEA);
   EXPECT_EQ(module->Settings().frequencyCode, 4);
 }
 
@@ -104,27 +100,22 @@ TEST_F(SerialLinkTest, EveryByteValueArrivesUnchangedIncludingTheEventCharacter)
   EXPECT_EQ(ToHex(AllReceived()), ToHex(all));
 }
 
-TEST_F(SerialLinkTest, EachChunkGoesOutUnderTheProtocolSelectedWhenItIsDelivered) {
+// What a handler changes is in place before the next chunk is read: the reader reads nothing
+// more until the chunk it handed over has been handled, while data keeps flowing.
+TEST_F(SerialLinkTest, EachChunkIsHandledBeforeTheNextIsRead) {
   sim::SimConfig config;
   config.autoRateHz = 200;
   config.frequencyCode = 1;
   StartModule(config);
-  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
-  // Switch the protocol inside every handler, while data keeps flowing.
+  int readAhead = 0;
   onChunk = [&] {
-    state.protocolKind = state.protocolKind.load() == ProtocolKind::Text ? ProtocolKind::Frame68
-                                                                         : ProtocolKind::Text;
+    std::size_t handed = 0;
+    for (const auto& chunk : chunks) handed += chunk.bytes.size();
+    if (port->BytesRead() != handed) ++readAhead;
   };
+  ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
   ASSERT_TRUE(WaitFor([&] { return chunks.size() >= 20; }));
-  int text = 0;
-  for (const auto& chunk : chunks) {
-    const UiMessage expected =
-        chunk.kindAtDelivery == ProtocolKind::Text ? UiMessage::WM_RX_NMEA : UiMessage::WM_RX_68;
-    EXPECT_EQ(chunk.message, expected);
-    text += chunk.message == UiMessage::WM_RX_NMEA;
-  }
-  EXPECT_GT(text, 0);
-  EXPECT_LT(text, static_cast<int>(chunks.size()));
+  EXPECT_EQ(readAhead, 0);
 }
 
 const std::string kAck("\x68\x04\x00\x84\x88", 5);
@@ -187,10 +178,8 @@ TEST_F(SerialLinkTest, CloseWithoutOpenAndRepeatedCloseChangeNothing) {
 TEST_F(SerialLinkTest, APortInUseIsRefusedAndTheHolderKeepsWorking) {
   StartModule();
   ASSERT_TRUE(OpenPort()) << port->LastOpenFailure().text;
-  AppState other;
-  other.lineSettings = {kCom, 9600, 'N'};
-  auto second = MakePort(other);
-  EXPECT_FALSE(second->Open(other.lineSettings));
+  auto second = MakePort();
+  EXPECT_FALSE(second->Open({kCom, 9600, 'N'}));
   EXPECT_EQ(second->LastOpenFailure().reason, OpenFailure::Reason::Busy);
   EXPECT_NE(second->LastOpenFailure().text.find("COM12"), std::string::npos);
   EXPECT_NE(second->LastOpenFailure().text.find("in use"), std::string::npos);

@@ -14,7 +14,6 @@
 #include "core/window/MainWindowIds.h"
 #include "core/window/PortListControls.h"
 #include "core/serial/SerialPort.h"
-#include "core/serial/SerialPortLink.h"
 #include "sim/PortLink.h"
 #include "sim/PseudoTerminal.h"
 #include "sim/SimModule.h"
@@ -39,10 +38,10 @@ class DeviceEndToEnd : public ::testing::Test {
     runner = std::make_unique<sim::CSimRunner>(*module, *terminal);
     runner->Start();
     state.languageIndex = Language::English;
-    port.Ports().SetRoots({root.Config() / "ports"});
     core = std::make_unique<CMainWindowCore>(
-        MainWindowContext{state, ui, host, strings, link, &ini, view}, clock);
-    core->Initialise(port.Ports());
+        MainWindowContext{state, loop, host, strings, nullptr, &ini, view}, clock);
+    Port().Ports().SetRoots({root.Config() / "ports"});
+    core->Initialise(Port().Ports());
     host.SetText(kComList, "COM" + std::to_string(kCom));
     core->OnClick(kOpenClose);
     ASSERT_TRUE(state.portOpen);
@@ -53,6 +52,8 @@ class DeviceEndToEnd : public ::testing::Test {
     if (runner) runner->Stop();
   }
   bool RunUntil(const std::function<bool()>& done) { return loop.RunUntil(done, kLimit); }
+  /// The window's own serial engine.
+  CSerialPort& Port() { return *core->Stack().Port(); }
   int Acks() const {
     int n = 0;
     for (const auto& p : host.Prompts()) n += p.text == "Successful Operation!!";
@@ -62,12 +63,9 @@ class DeviceEndToEnd : public ::testing::Test {
   TempRoot root;
   CRealClock clock;
   CCoreEventLoop loop{clock};
-  CUiThread ui{loop};
   AppState state;
   CHeadlessControlHost host{loop};
   CStringTable strings{Language::English};
-  CSerialPort port{ui, state.protocolKind};
-  CSerialPortLink link{port};
   CIniFile ini{(root.Path() / "config" / "Config.ini").string()};
   CMainWindowView view;
   std::unique_ptr<CMainWindowCore> core;
@@ -150,8 +148,6 @@ TEST_F(DeviceEndToEnd, StartAndEachSetAreAcknowledgedAndCompleted) {
 }
 
 TEST_F(DeviceEndToEnd, APulledAdapterClosesThePortStopsTheRecordingAndOpenWorksAgain) {
-  port.SetPromptHandler([this](const std::string& text, const std::string& caption,
-                               PromptIcon icon) { host.Prompt(text, caption, icon); });
   sim::SimConfig streaming;
   streaming.frequencyCode = 1;
   streaming.autoRateHz = 50;
@@ -159,6 +155,8 @@ TEST_F(DeviceEndToEnd, APulledAdapterClosesThePortStopsTheRecordingAndOpenWorksA
   std::filesystem::create_directories(recordings);
   state.dataFolder = recordings.string();
   Start(streaming);
+  Port().SetPromptHandler([this](const std::string& text, const std::string& caption,
+                                 PromptIcon icon) { host.Prompt(text, caption, icon); });
   core->OnClick(kRecordStartStop);
   ASSERT_TRUE(core->Recorder().IsRecording());
   ASSERT_TRUE(RunUntil([&] { return core->Receive().goodFrameCount > 10; }));

@@ -17,7 +17,7 @@
 #include "core/window/MainWindowIds.h"
 #include "core/serial/PortList.h"
 #include "core/window/PortListControls.h"
-#include "core/protocol/UiMessages.h"
+#include "core/device/UiMessages.h"
 
 namespace orvane::test {
 
@@ -44,7 +44,7 @@ class MainWindowFixture : public ::testing::Test {
  protected:
   explicit MainWindowFixture(bool withSettingsFile = true)
       : ini((root.Path() / "config" / "Config.ini").string()),
-        ctx{state, ui, host, strings, link, withSettingsFile ? &ini : nullptr, view},
+        ctx{state, loop, host, strings, &link, withSettingsFile ? &ini : nullptr, view},
         core(ctx, clock) {
     state.languageIndex = Language::English;
     state.dataFolder = (root.Path() / "data").string();
@@ -85,8 +85,7 @@ class MainWindowFixture : public ::testing::Test {
 
   /// Bytes as the receive path gets them from the reader.
   void Receive(const std::string& bytes) {
-    const auto msg = state.protocolKind.load() == ProtocolKind::Text ? UiMessage::WM_RX_NMEA
-                                                                     : UiMessage::WM_RX_68;
+    const UiMessage msg = state.protocolKind.load() == ProtocolKind::Text ? WM_RX_NMEA : WM_RX_68;
     uimsg::SendChunk(ui, msg, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()},
                      1);
     loop.RunFor(Ms(0));
@@ -101,7 +100,6 @@ class MainWindowFixture : public ::testing::Test {
   TempRoot root;
   CManualClock clock;
   CCoreEventLoop loop{clock};
-  CUiThread ui{loop};
   AppState state;
   CHeadlessControlHost host{loop};
   CStringTable strings{Language::English};
@@ -110,6 +108,7 @@ class MainWindowFixture : public ::testing::Test {
   CIniFile ini;
   MainWindowContext ctx;
   CMainWindowCore core;
+  CUiThread& ui = core.Stack().Ui();  // the device stack's messages
 };
 
 }  // namespace orvane::test

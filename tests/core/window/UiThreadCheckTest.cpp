@@ -24,7 +24,7 @@ TEST_F(MainWindowThreadDeathTest, HandlersRecorderAndPortAbortOffTheUiThread) {
   if (!kChecksUiThread) GTEST_SKIP() << "a release build checks nothing";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Initialise(1);
-  CSerialPort port(ui, state.protocolKind);
+  CSerialPort port(ui, {});  // never opened: no chunk reaches its handler
   ExpectAbortOffUiThread([&] { core.OnClick(mainwnd::kOpenClose); }, "CMainWindowCore::OnClick");
   ExpectAbortOffUiThread([&] { (void)core.Recorder().Start(); }, "CRecorder::Start");
   ExpectAbortOffUiThread([&] { core.Recorder().AppendRecordRow(); }, "CRecorder::AppendRecordRow");

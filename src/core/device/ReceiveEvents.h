@@ -1,6 +1,7 @@
 #pragma once
-// What the receive paths report beyond the exchange state: replies that carry a value and each
-// accepted reading. The device layer passes them on; the defaults do nothing (tests, fuzzers).
+// What the receive dispatcher reports beyond the exchange state: replies that carry a value
+// and each accepted reading. The device events pass them on to the window or the
+// command-line tool; the defaults do nothing.
 
 #include <string>
 
