@@ -37,6 +37,8 @@ bool IsHexDigit(std::uint8_t c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+bool IsStartByte(std::uint8_t b) { return b == kFrameStart || b == '$' || b == '#'; }
+
 bool IsFrameClass(std::uint8_t length) {
   switch (length) {
     case kLengthAck:
@@ -86,29 +88,34 @@ Ms WorstCaseTime(const ScanPlan& plan) {
   return total;
 }
 
+// Of the messages complete in the pending bytes, the one that ends first is heard (on a tie,
+// the one that starts first) and everything up to its end is dropped. That choice depends
+// on the bytes alone, not on how they were cut into chunks: while a message ending earlier
+// is still awaited, none ending later can be complete. It also keeps a false start that
+// claims more bytes than ever come from holding back a reply behind it.
 void CScanDecoder::Feed(std::span<const std::uint8_t> bytes) {
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
   for (;;) {
-    const auto start = std::find_if(pending_.begin(), pending_.end(), [](std::uint8_t b) {
-      return b == kFrameStart || b == '$' || b == '#';
-    });
-    pending_.erase(pending_.begin(), start);
-    if (pending_.empty()) return;
-    HeardMessage heard;
-    int taken = TryAt(0, heard);
-    if (taken > 0) heard_.push_back(heard);
-    if (taken == 0) {
-      // The front waits for more, but a complete message behind it shows it was garbage
-      // (a reply must not wait for bytes that may never come).
-      std::size_t next = 1;
-      for (; next < pending_.size(); ++next) {
-        const std::uint8_t b = pending_[next];
-        if ((b == kFrameStart || b == '$' || b == '#') && TryAt(next, heard) > 0) break;
+    std::size_t firstAwaited = pending_.size();
+    std::size_t bestEnd = pending_.size() + 1;
+    HeardMessage best;
+    for (std::size_t at = 0; at < pending_.size() && at < bestEnd; ++at) {
+      if (!IsStartByte(pending_[at])) continue;
+      HeardMessage heard;
+      const int length = TryAt(at, heard);
+      if (length == 0) firstAwaited = std::min(firstAwaited, at);
+      if (length > 0 && at + static_cast<std::size_t>(length) < bestEnd) {
+        bestEnd = at + static_cast<std::size_t>(length);
+        best = heard;
       }
-      if (next == pending_.size()) return;
-      taken = static_cast<int>(next);  // the message behind is taken on the next turn
     }
-    pending_.erase(pending_.begin(), pending_.begin() + (taken < 0 ? 1 : taken));
+    if (bestEnd > pending_.size()) {
+      // Nothing complete: what lies before the first start still awaited leads nowhere.
+      pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(firstAwaited));
+      return;
+    }
+    heard_.push_back(best);
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(bestEnd));
   }
 }
 

@@ -43,6 +43,14 @@ TEST(ModuleScan, DecoderFindsCheckedMessagesInGarbage) {
       // A false start that claims more bytes than come must not hold the reply back.
       {"behind a false start", {HexBytes("68 0D 12") + reply}, {{Kind::Reply, 117}}},
       {"a start byte inside a spoilt frame", {HexBytes("68 06 68") + reply}, {{Kind::Reply, 117}}},
+      // A valid frame inside a valid longer one: the one that ends first, however the bytes
+      // are cut (here the outer one completes only after the inner).
+      {"a frame inside a frame, whole",
+       {HexBytes("68 0D 00 84 00 68 06 00 87 10 57 F4 68 49")},
+       {{Kind::Reply, 0}}},
+      {"a frame inside a frame, in chunks",
+       {HexBytes("68 0D 00 84 00 68"), HexBytes("06 00 87 10 57 F4"), HexBytes("68 49")},
+       {{Kind::Reply, 0}}},
       {"wrong checksums", {HexBytes("68 06 75 87 10 57 6A"), "$ORATT,1*00\r\n"}, {}},
       {"a frame class no module sends", {HexBytes("68 07 00 87 10 57 00 F5")}, {}},
       {"a sentence without its checksum", {"$ORATT,12.50\r\n"}, {}},
