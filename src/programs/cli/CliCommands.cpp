@@ -93,9 +93,11 @@ CommandResult OpenForReadings(CCliSession& session, double hz) {
   const CommandResult opened = session.OpenAndProbe();
   if (opened != CommandResult::Done) return opened;
   // The probe may have started polling already.
-  if (!session.State().pollingActive) session.Settings().StartPolling();
-  session.Settings().SetPollingRate(hz);
-  return CommandResult::Done;
+  if (!session.State().pollingActive)
+    if (const CommandResult started = session.Sent(session.Settings().StartPolling());
+        started != CommandResult::Done)
+      return started;
+  return session.Sent(session.Settings().SetPollingRate(hz));
 }
 
 /// The first reading within the timeout; a module that only listened to sends none when it
@@ -157,7 +159,9 @@ CommandResult Record(const CliOptions& o, CCliReport& report) {
     session.RunFor(std::max(0.0, SecondsOrForever(seconds, *s) - spent));
   }
   recorder.Shutdown();  // every collected row is written, or reported as not
+  // Every frame taken before the stop is in the traffic above this line, and none after.
   session.DrainTraffic();
+  report.Info("Recording stopped");
   session.RunFor(0);  // the recorder's last reports
   const RecorderStats tally = recorder.Stats();
   if (tally.rowsNotWritten > 0 || tally.abandonedRuns > 0)
@@ -171,7 +175,6 @@ CommandResult Record(const CliOptions& o, CCliReport& report) {
   }
   if (tally.rowsNotWritten > 0 || tally.abandonedRuns > 0) return CommandResult::RecordFailed;
   if (result == CommandResult::NoAnswer) return result;
-  report.Info("Recording stopped");
   report.Result({{"file", recorder.RecordFilePath()}, {"rows", tally.rowsWritten}},
                 recorder.RecordFilePath());
   return CommandResult::Done;
@@ -238,7 +241,10 @@ CommandResult GetDeclination(const CliOptions& o, CCliReport& report) {
     return opened;
   auto& receive = session.Device().Receive();
   // As the pages' Get button: the query, repeated while it is pending and polling runs.
-  if (!receive.declinationSeen) session.Pages().QueryDeclination();
+  if (!receive.declinationSeen)
+    if (const CommandResult sent = session.Sent(session.Pages().QueryDeclination());
+        sent != CommandResult::Done)
+      return sent;
   const CommandResult answered = session.Await([&] { return receive.declinationSeen; });
   if (answered == CommandResult::NoAnswer)
     return report.Fail(answered, "no declination within the timeout");

@@ -129,7 +129,9 @@ CommandResult GetInstallMode(const CliOptions& o, CCliReport& report) {
   if (auto refused = run.Check(PageCommand::QueryInstallMode, "installation mode query"))
     return *refused;
   if (auto status = run.Open()) return *status;
-  run.Ops().QueryInstallMode();
+  if (const CommandResult sent = run.Session().Sent(run.Ops().QueryInstallMode());
+      sent != CommandResult::Done)
+    return sent;
   // Horizontal is acknowledged, vertical answered with a value: either reports the mode.
   const auto& mode = run.Session().InstallMode();
   const CommandResult answered = run.Session().Await([&] { return mode.has_value(); });

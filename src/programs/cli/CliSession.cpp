@@ -112,7 +112,8 @@ CommandResult CCliSession::Configure() {
     return report_.Fail(CommandResult::Refused, options_.model + " speaks only the 68 protocol");
   if (options_.textProtocol) {
     state_.protocolKind = ProtocolKind::Text;
-    Settings().ChooseOutputMode(OutputMode::Auto);  // the text protocol streams by itself
+    // The text protocol streams by itself.
+    if (ReportRefusal(Settings().ChooseOutputMode(OutputMode::Auto))) return CommandResult::Refused;
   }
   if (BaudIndexOf(options_.baud) < 0)
     return report_.Fail(CommandResult::BadValue,
@@ -126,7 +127,7 @@ CommandResult CCliSession::Configure() {
   }
   if (comNumber <= 0) return report_.Fail(CommandResult::BadValue, "bad port " + options_.port);
   state_.lineSettings = LineSettings{comNumber, options_.baud, options_.parity};
-  Device().UseAddress(options_.address);
+  if (ReportRefusal(Device().UseAddress(options_.address))) return CommandResult::Refused;
   return CommandResult::Done;
 }
 
@@ -217,10 +218,15 @@ CommandResult CCliSession::AwaitAcknowledgement(const Outcome& outcome) {
   return CommandResult::PortFailed;
 }
 
-CommandResult CCliSession::AwaitSent(const Outcome& outcome) {
+CommandResult CCliSession::Sent(const Outcome& outcome) {
   if (ReportRefusal(outcome)) return CommandResult::Refused;
   if (!outcome.IsSent())
     return report_.Fail(CommandResult::PortFailed, "the command could not be sent: the port is closed");
+  return CommandResult::Done;
+}
+
+CommandResult CCliSession::AwaitSent(const Outcome& outcome) {
+  if (const CommandResult sent = Sent(outcome); sent != CommandResult::Done) return sent;
   // On the wire, then its reply or the reply time, so closing the port cannot cut a reply short.
   const CommandResult sent = Await([] { return true; });
   if (sent != CommandResult::Done) return sent;

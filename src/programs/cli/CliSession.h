@@ -70,6 +70,8 @@ class CCliSession final : private CDeviceEvents {
 
   /// Reports why `outcome` refused a value; true when it did.
   bool ReportRefusal(const Outcome& outcome);
+  /// Done when `outcome` sent its command; otherwise Refused or PortFailed, reported.
+  CommandResult Sent(const Outcome& outcome);
   /// Reports a refusal of `why` in the window's words; returns Refused.
   CommandResult PrintRefusal(Refusal why);
   /// Waits for the acknowledgement of the command `outcome` sent, repeats included (the

@@ -20,7 +20,7 @@ class AwaitedCommandTest : public DeviceFixture {
 };
 
 TEST_F(AwaitedCommandTest, AnAcknowledgementOfAnotherCommandCompletesNothing) {
-  Do([&] { settings.SetDeclination(1.0); });
+  Do([&] { return settings.SetDeclination(1.0); });
   Receive(Ack(0x0C));  // a late answer to an earlier frequency Set
   EXPECT_TRUE(events.finished.empty());
   EXPECT_EQ(state.pending.load().state, 1);
@@ -46,7 +46,7 @@ TEST_F(AwaitedCommandTest, AWaitingCommandIsRepeatedAsSentUntilItGetsNoAnswer) {
     state.protocolKind = c.protocol;
     sent.clear();
     events.finished.clear();
-    Do([&] { c.set(settings); });
+    Do([&] { return c.set(settings); });
     RunFor(Ms(2900));
     EXPECT_EQ(Count(c.message), 3);  // nothing polls, yet it is repeated
     EXPECT_EQ(Count(kFollowUp), c.followUps);
@@ -66,7 +66,7 @@ TEST_F(AwaitedCommandTest, AWaitingCommandIsRepeatedAsSentUntilItGetsNoAnswer) {
 
 TEST_F(AwaitedCommandTest, AWaitingCommandIsRepeatedUpToItsNoAnswerLimit) {
   device.SetNoAnswerLimit(Ms(10000));
-  Do([&] { settings.SetDeclination(5.0); });
+  Do([&] { return settings.SetDeclination(5.0); });
   RunFor(Ms(9900));
   EXPECT_TRUE(events.finished.empty());
   EXPECT_EQ(Count(Frame(0x06, {0x00, 0x50})), 10);  // sent, then once a second
@@ -76,7 +76,7 @@ TEST_F(AwaitedCommandTest, AWaitingCommandIsRepeatedUpToItsNoAnswerLimit) {
 }
 
 TEST_F(AwaitedCommandTest, ClosingThePortEndsTheWaitWithPortLost) {
-  Do([&] { settings.SetDeclination(5.0); });
+  Do([&] { return settings.SetDeclination(5.0); });
   device.ClosePort();
   ASSERT_EQ(events.finished.size(), 1u);
   EXPECT_EQ(events.finished[0].kind, CommandKind::SetDeclination);
@@ -104,7 +104,7 @@ TEST_F(AwaitedCommandTest, TheCalibrationStopShowsOnlyTheResultsItsReplyCarries)
     Receive(FromHex(Frame(0x89, {9, 9, 9, 9})));  // an earlier reply, nothing waiting
     events.results.clear();
     events.finished.clear();
-    Do([&] { pages.StopCalibration(); });
+    Do([&] { return pages.StopCalibration(); });
     Receive(c.reply);
     RunFor(Ms(1));
     ASSERT_EQ(events.finished.size(), 1u) << c.name;

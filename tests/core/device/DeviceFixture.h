@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/device/DeviceEvents.h"
 #include "core/device/DeviceStack.h"
 #include "core/device/DeviceState.h"
+#include "core/device/Outcome.h"
 #include "core/device/UiMessages.h"
 #include "core/protocol/ExchangeState.h"
 #include "core/runtime/Clock.h"
@@ -81,10 +83,14 @@ class DeviceFixture : public ::testing::Test {
 
   /// Runs `action`; `sent` gets what left for the module, then "kind n" when the action left
   /// a command waiting for its acknowledgement.
+  /// An action returning an Outcome is expected to have been sent.
   template <typename Action>
   void Do(Action&& action) {
     state.pending.store(PendingCommand{});
-    action();
+    if constexpr (std::is_same_v<std::invoke_result_t<Action>, Outcome>)
+      EXPECT_EQ(action(), Outcome::Sent());
+    else
+      action();
     CollectWrites();
     const PendingCommand pending = state.pending.load();
     if (pending.state != 0) sent.push_back(Kind(static_cast<int>(pending.kind)));

@@ -21,9 +21,9 @@ class SendPathTest : public DeviceFixture {
 
 TEST_F(SendPathTest, ClicksDuringAnAwaitedReplyGoOutAfterItInOrder) {
   device.SetPolling(true, 100);  // the thread is not started: only the clicks send
-  Do([&] { pages.SetThreshold(1); });
-  Do([&] { pages.SetWorkMode(2); });
-  Do([&] { pages.SetThreshold(3); });
+  Do([&] { return pages.SetThreshold(1); });
+  Do([&] { return pages.SetWorkMode(2); });
+  Do([&] { return pages.SetThreshold(3); });
   EXPECT_EQ(sent, (std::vector<std::string>{Frame(0x50, {1})}));
 
   Receive(Ack(0x50));  // the reply frees the send path for one
@@ -36,12 +36,12 @@ TEST_F(SendPathTest, ClicksDuringAnAwaitedReplyGoOutAfterItInOrder) {
 // frees the send path, not its start.
 TEST_F(SendPathTest, WhilePollingAMessageComingInHoldsAClickBackUntilItEnds) {
   device.SetPolling(true, 100);
-  Do([&] { pages.SetThreshold(1); });
+  Do([&] { return pages.SetThreshold(1); });
   Receive(Ack(0x50));
   ASSERT_EQ(state.rxState, RxState::Idle);
   const std::string frame = FromHex(Frame(0x84, {0, 0, 0, 0, 0, 0, 0, 0, 0}));
   Receive(frame.substr(0, 6));
-  Do([&] { pages.SetThreshold(2); });
+  Do([&] { return pages.SetThreshold(2); });
   EXPECT_EQ(sent, (std::vector<std::string>{Frame(0x50, {1})}));
   Receive(frame.substr(6));
   EXPECT_EQ(sent, (std::vector<std::string>{Frame(0x50, {1}), Frame(0x50, {2})}));
@@ -49,7 +49,7 @@ TEST_F(SendPathTest, WhilePollingAMessageComingInHoldsAClickBackUntilItEnds) {
 
 TEST_F(SendPathTest, AFullQueueRefusesTheClickAndCloseEmptiesIt) {
   device.SetPolling(true, 100);
-  Do([&] { pages.SetThreshold(0); });
+  Do([&] { return pages.SetThreshold(0); });
   for (std::size_t i = 0; i < CSendPath::kClickQueueSize; ++i)
     EXPECT_EQ(pages.SetThreshold(1), Outcome::Sent());
   EXPECT_EQ(pages.SetThreshold(2), Outcome::Refused(Refusal::Busy));
@@ -81,7 +81,7 @@ TEST_F(SendPathTest, QueuedClicksReachTheWireOneAtATimeInOrder) {
 // A repeat that meets a full queue waits in it: nothing is lost in silence.
 TEST_F(SendPathTest, ARepeatMeetingAFullQueueStillGoesOut) {
   link.holdWrites = true;  // the Set stays on its way while the clicks fill the queue
-  Do([&] { settings.SetDeclination(5.0); });
+  Do([&] { return settings.SetDeclination(5.0); });
   while (!device.QueueFull()) ASSERT_EQ(pages.SetThreshold(1), Outcome::Sent());
   RunFor(Ms(1000));  // the repeat is due now
   for (int i = 0; i < 40; ++i) {

@@ -19,14 +19,14 @@ class TextFollowUpsTest : public DeviceFixture {
 
 TEST_F(TextFollowUpsTest, EachTextInstallationClickGetsItsOwnFollowUpAndCloseCancelsThem) {
   Use(0, ProtocolKind::Text);
-  Do([&] { pages.SetInstallMode(0); });
+  Do([&] { return pages.SetInstallMode(0); });
   RunFor(Ms(200));
-  Do([&] { pages.SetInstallMode(1); });
+  Do([&] { return pages.SetInstallMode(1); });
   RunFor(Ms(600));
   EXPECT_EQ(Count(kFollowUp), 2);
 
   sent.clear();
-  Do([&] { pages.SetInstallMode(0); });
+  Do([&] { return pages.SetInstallMode(0); });
   device.ClosePort();
   ASSERT_TRUE(device.OpenPort({3, 9600, 'N'}));
   RunFor(Ms(5000));
@@ -38,7 +38,7 @@ TEST_F(TextFollowUpsTest, EachTextInstallationClickGetsItsOwnFollowUpAndCloseCan
 TEST_F(TextFollowUpsTest, AFollowUpMeetingAFullQueueStillGoesOut) {
   Use(0, ProtocolKind::Text);
   device.SetPolling(true, 100);  // the thread is not started: each message waits out its reply time
-  Do([&] { pages.SetInstallMode(1); });
+  Do([&] { return pages.SetInstallMode(1); });
   while (!device.QueueFull()) device.Codec().SendTextCommand(kTextSaveCal, TextValue('1'));
   RunFor(Ms(6000));
   EXPECT_EQ(Count(kFollowUp), 1);
