@@ -10,27 +10,12 @@
 
 namespace orvane::plan {
 
-namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-
-}  // namespace
-
 std::unique_ptr<CStepKind> StepKindOf(const PlanStep& step) {
-  return std::visit(
-      Overloaded{
-          [](const SetStep& s) -> std::unique_ptr<CStepKind> { return std::make_unique<CSetStepKind>(s); },
-          [](const ReadingsStep& s) -> std::unique_ptr<CStepKind> { return std::make_unique<CReadingsStepKind>(s); },
-          [](const OutputStep& s) -> std::unique_ptr<CStepKind> { return std::make_unique<COutputStepKind>(s); },
-          [](const CalibrationStep& s) -> std::unique_ptr<CStepKind> {
-            return std::make_unique<CCalibrationStepKind>(s);
-          },
-          [](const HeadingsStep& s) -> std::unique_ptr<CStepKind> { return std::make_unique<CHeadingsStepKind>(s); },
-      },
-      step.body);
+  if (const auto* s = std::get_if<SetStep>(&step.body)) return std::make_unique<CSetStepKind>(*s);
+  if (const auto* s = std::get_if<ReadingsStep>(&step.body)) return std::make_unique<CReadingsStepKind>(*s);
+  if (const auto* s = std::get_if<OutputStep>(&step.body)) return std::make_unique<COutputStepKind>(*s);
+  if (const auto* s = std::get_if<CalibrationStep>(&step.body)) return std::make_unique<CCalibrationStepKind>(*s);
+  return std::make_unique<CHeadingsStepKind>(std::get<HeadingsStep>(step.body));
 }
 
 }  // namespace orvane::plan
