@@ -44,13 +44,6 @@ void IdentifyPort(const CliOptions& o, RunRecord& record) {
   }
 }
 
-// The module keeps its declination in tenths of a degree.
-constexpr double kDeclinationResolution = 0.05;
-// A turned unit holds still once a heading's readings spread no more than this (degrees).
-constexpr double kSteadySpread = 0.5;
-// A unit that has not held still after this many readings per sample is reported.
-constexpr int kSteadyPatience = 10;
-
 /// `value` in double quotes, with `"` and `\` escaped: a field of the one-line result that a
 /// script can split on spaces whatever the unit id holds.
 std::string Quoted(const std::string& value) {
