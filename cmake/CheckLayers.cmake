@@ -14,7 +14,8 @@ set(allowed_pages runtime protocol settings device)
 set(allowed_swing runtime)
 set(allowed_yield)
 set(allowed_store runtime settings yield)
-set(core_layers runtime protocol serial settings view record device window pages swing yield store)
+set(allowed_plan runtime protocol serial settings device swing yield)
+set(core_layers runtime protocol serial settings view record device window pages swing yield store plan)
 # The window's layers, bottom to top: each may include the ones before it, and any core layer.
 set(gui_layers base res view pages app)
 

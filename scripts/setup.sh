@@ -19,6 +19,8 @@ build=(
   libcli11-dev nlohmann-json3-dev
   # the PostgreSQL client library that stores a line's runs
   libpq-dev
+  # the SHA-256 a test record names its plan by
+  nettle-dev
   # orvane-station reads orvane-cli's JSON results and records with it
   jq
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev

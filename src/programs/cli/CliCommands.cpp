@@ -14,7 +14,7 @@
 #include "CliScan.h"
 #include "CliYield.h"
 #include "CliSession.h"
-#include "TestRunner.h"
+#include "TestCommand.h"
 #include "core/device/ModuleBaud.h"
 #include "core/protocol/ModelTable.h"
 #include "core/protocol/UserInput.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "Sha256.h"
+#include "core/plan/PlanDigest.h"
 #include "support/CliHarness.h"
 
 namespace orvane::test {
@@ -84,7 +84,7 @@ TEST(CliTestPlan, AUnitThatPassesGetsItsRecordAndLog) {
   EXPECT_EQ(record["outcome"], "pass");
   EXPECT_EQ(record["unit"], "SN 0042/a");
   EXPECT_EQ(record["plan"]["name"], "VNX520 end of line");
-  EXPECT_EQ(record["plan"]["sha256"], cli::Sha256Hex(planText));
+  EXPECT_EQ(record["plan"]["sha256"], plan::Sha256Hex(planText));
   EXPECT_EQ(record["port"]["name"], "COM7");
   EXPECT_EQ(record["port"]["device"],
             std::filesystem::read_symlink(h.Root() / "config" / "ports" / "COM7").string());

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "TestPlan.h"
+#include "core/plan/TestPlan.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   for (const bool textByDefault : {false, true}) {
     std::string error;
-    const auto plan = orvane::cli::ParseTestPlan(text, textByDefault, error);
+    const auto plan = orvane::plan::ParseTestPlan(text, textByDefault, error);
     if (!plan && error.empty()) __builtin_trap();  // a refusal always says why
     if (plan && plan->steps.empty()) __builtin_trap();  // a plan that tests nothing is refused
   }

@@ -2,15 +2,13 @@
 // What a test run found, per measurement, per step and for the unit; the JSON record of the
 // run, written atomically; and the unit's log of traffic and results.
 
-#include <chrono>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-namespace orvane::cli {
+namespace orvane::plan {
 
 /// Ordered by weight: a step or unit takes the heaviest outcome of its parts. NotMeasured: a
 /// measurement the module cannot give (a setting it cannot read back) — it weighs nothing.
@@ -79,6 +77,9 @@ std::string SanitiseUnitId(const std::string& unitId);
 /// A random (version 4) UUID: "0b6f1c1e-5a2d-4c53-9d1e-3f0f6a2b9c11".
 std::string NewRunId();
 
+/// The time now in UTC as a record and the unit's log write it: 2026-12-16T23:18:40.123Z.
+std::string UtcNowText();
+
 /// The host name and the port's stable name: "bench-7:/dev/serial/by-id/usb-…", or the
 /// device path when the port has none.
 std::string StationName(const std::string& portDevice, const std::string& portById);
@@ -86,23 +87,4 @@ std::string StationName(const std::string& portDevice, const std::string& portBy
 /// Writes `record` to `path` atomically (a temporary file renamed over it). False on failure.
 bool WriteRecord(const std::string& path, const RunRecord& record);
 
-/// The unit's log: lines appended with their UTC time, kept across runs of the same unit.
-class CUnitLog {
- public:
-  /// Appends to `path`; IsOpen() tells whether it could be opened.
-  explicit CUnitLog(const std::string& path);
-  bool IsOpen() const { return out_.is_open() && static_cast<bool>(out_); }
-  void Line(const std::string& text);
-  /// Traffic text as the exchange logs it ("Tx: ...\r\n", "Rx: ...\r\n"): each complete line
-  /// is written with the time it is handed over (the runner hands it over within the event
-  /// that logged it); an unfinished one waits for its end.
-  void Traffic(const std::string& text);
-  /// Writes an unfinished traffic line too.
-  void Flush();
-
- private:
-  std::ofstream out_;
-  std::string partial_;
-};
-
-}  // namespace orvane::cli
+}  // namespace orvane::plan

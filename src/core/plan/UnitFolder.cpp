@@ -1,4 +1,4 @@
-#include "UnitFolder.h"
+#include "core/plan/UnitFolder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "TestRecord.h"
+#include "core/plan/TestRecord.h"
 #include "core/settings/AtomicFile.h"
 
-namespace orvane::cli {
+namespace orvane::plan {
 
 namespace fs = std::filesystem;
 
@@ -127,4 +127,4 @@ fs::path CUnitFolder::RecordPath(int attempt) const {
   return path_ / ("attempt-" + std::to_string(attempt) + ".json");
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane::plan

@@ -13,7 +13,7 @@
 
 #include "core/protocol/ProtocolTypes.h"
 
-namespace orvane::cli {
+namespace orvane::plan {
 
 /// Inclusive bounds; a missing side is open.
 struct Limit {
@@ -107,4 +107,4 @@ struct TestPlan {
 /// failure: nullopt, and `error` names the step and the field.
 std::optional<TestPlan> ParseTestPlan(std::string_view text, bool textByDefault, std::string& error);
 
-}  // namespace orvane::cli
+}  // namespace orvane::plan

@@ -1,16 +1,17 @@
-#include "TestRecord.h"
+#include "core/plan/TestRecord.h"
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cstdio>
 #include <random>
 
-#include "CliReport.h"
+#include "core/yield/UtcTime.h"
 #include "core/settings/AtomicFile.h"
 
-namespace orvane::cli {
+namespace orvane::plan {
 
 using json = nlohmann::ordered_json;
 
@@ -132,6 +133,11 @@ std::string NewRunId() {
   return id;
 }
 
+std::string UtcNowText() {
+  using namespace std::chrono;
+  return yield::IsoTimeText(duration_cast<microseconds>(system_clock::now().time_since_epoch()).count());
+}
+
 std::string StationName(const std::string& portDevice, const std::string& portById) {
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) != 0 || !*host) std::snprintf(host, sizeof host, "localhost");
@@ -142,29 +148,4 @@ bool WriteRecord(const std::string& path, const RunRecord& record) {
   return ReplaceFileAtomically(path, record.ToJson().dump(2) + "\n");
 }
 
-CUnitLog::CUnitLog(const std::string& path) : out_(path, std::ios::app | std::ios::binary) {}
-
-void CUnitLog::Line(const std::string& text) {
-  if (!out_.is_open()) return;
-  out_ << IsoTimestamp(std::chrono::system_clock::now()) << ' ' << text << '\n';
-  out_.flush();
-}
-
-void CUnitLog::Traffic(const std::string& text) {
-  partial_ += text;
-  std::size_t from = 0;
-  for (std::size_t end; (end = partial_.find('\n', from)) != std::string::npos; from = end + 1) {
-    std::string line = partial_.substr(from, end - from);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
-    if (!line.empty()) Line(line);
-  }
-  partial_.erase(0, from);
-}
-
-void CUnitLog::Flush() {
-  if (partial_.empty()) return;
-  Line(partial_);
-  partial_.clear();
-}
-
-}  // namespace orvane::cli
+}  // namespace orvane::plan

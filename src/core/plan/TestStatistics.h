@@ -5,7 +5,7 @@
 
 #include <span>
 
-namespace orvane::cli {
+namespace orvane::plan {
 
 struct SeriesStatistics {
   double mean = 0;
@@ -25,4 +25,4 @@ SeriesStatistics CircularStatistics(std::span<const double> degrees);
 /// The signed shortest turn from `from` to `to`, in [-180, 180).
 double AngleDifference(double from, double to);
 
-}  // namespace orvane::cli
+}  // namespace orvane::plan

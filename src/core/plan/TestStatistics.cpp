@@ -1,9 +1,9 @@
-#include "TestStatistics.h"
+#include "core/plan/TestStatistics.h"
 
 #include <cmath>
 #include <numbers>
 
-namespace orvane::cli {
+namespace orvane::plan {
 
 namespace {
 
@@ -58,4 +58,4 @@ SeriesStatistics CircularStatistics(std::span<const double> degrees) {
   return {WrapTo360(centre + meanTurn), std::sqrt(squares / static_cast<double>(degrees.size()))};
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane::plan

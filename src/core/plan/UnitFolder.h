@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::cli {
+namespace orvane::plan {
 
 /// One earlier attempt, as its record says.
 struct PastAttempt {
@@ -44,4 +44,4 @@ class CUnitFolder {
   int lock_ = -1;  // the folder's lock file, held with flock
 };
 
-}  // namespace orvane::cli
+}  // namespace orvane::plan

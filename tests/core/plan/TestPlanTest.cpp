@@ -1,4 +1,4 @@
-// The pieces of orvane-cli test that need no module: reading and checking plans, the
+// The pieces of a test plan that need no module: reading and checking plans, the
 // statistics of readings (yaw on the circle), the plan's hash and the unit id as a file name.
 
 #include <gtest/gtest.h>
@@ -9,12 +9,12 @@
 #include <sstream>
 #include <vector>
 
-#include "Sha256.h"
-#include "TestPlan.h"
-#include "TestRecord.h"
-#include "TestStatistics.h"
+#include "core/plan/PlanDigest.h"
+#include "core/plan/TestPlan.h"
+#include "core/plan/TestRecord.h"
+#include "core/plan/TestStatistics.h"
 
-namespace orvane::cli {
+namespace orvane::plan {
 namespace {
 
 TEST(TestStatistics, MeanAndSpreadOnTheLineAndOnTheCircle) {
@@ -256,4 +256,4 @@ TEST(TestPlan, TheDocumentedExamplePlansAreValid) {
 }
 
 }  // namespace
-}  // namespace orvane::cli
+}  // namespace orvane::plan

@@ -1,4 +1,4 @@
-#include "TestPlan.h"
+#include "core/plan/TestPlan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@
 #include "core/serial/BaudRates.h"
 #include "core/swing/SwingFit.h"
 
-namespace orvane::cli {
+namespace orvane::plan {
 
 using nlohmann::json;
 
@@ -485,4 +485,4 @@ std::optional<TestPlan> ParseTestPlan(std::string_view text, bool textByDefault,
   return plan;
 }
 
-}  // namespace orvane::cli
+}  // namespace orvane::plan
