@@ -22,7 +22,7 @@ enum class Refusal {
   Busy,                 // too many clicks wait for the send path already
 };
 
-struct Outcome {
+struct [[nodiscard]] Outcome {
   enum class Kind {
     Sent,         // the command went to the send path (and waits, where it waits)
     Refused,      // a value was refused; nothing was sent

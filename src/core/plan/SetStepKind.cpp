@@ -30,7 +30,7 @@ void CSetStepKind::Run(CStepContext& context, StepResult& step) const {
       if (!context.Acknowledged(settings.SetDeclination(s.value), step, name)) return;
       auto& receive = device.Receive();
       receive.declinationSeen = false;
-      pages.QueryDeclination();
+      if (!context.Sent(pages.QueryDeclination(), step, "declination query")) return;
       if (!context.Await([&] { return receive.declinationSeen; }, context.Timeout()))
         return context.Failed(step, "no declination read back", WaitResult::NoAnswer);
       const auto value = ParseFiniteNumber(device.Exchange().displayTexts.declination);
@@ -65,7 +65,7 @@ void CSetStepKind::Run(CStepContext& context, StepResult& step) const {
       if (!PageOffers(model, PageCommand::QueryInstallMode))
         return CStepContext::NotReadBack(step, name, "the model has no query for it");
       const int before = device.InstallModeReports();
-      pages.QueryInstallMode();
+      if (!context.Sent(pages.QueryInstallMode(), step, "installation mode query")) return;
       if (!context.Await([&] { return device.InstallModeReports() > before; }, context.Timeout()))
         return context.Failed(step, "no installation mode read back", WaitResult::NoAnswer);
       step.Add(ReadBack(name, *device.InstallMode(), s.value, 0));

@@ -50,6 +50,13 @@ bool CStepContext::Acknowledged(const Outcome& outcome, StepResult& step, const 
   return false;
 }
 
+bool CStepContext::Sent(const Outcome& outcome, StepResult& step, const std::string& what) {
+  if (outcome.IsSent()) return true;
+  Failed(step, what + ": not sent",
+         outcome.kind == Outcome::Kind::Refused ? WaitResult::Refused : WaitResult::PortFailed);
+  return false;
+}
+
 bool CStepContext::ReadingsFlow(StepResult& step) {
   const ExchangeState& exchange = device_.Exchange();
   const DeviceState& connection = device_.Connection();
@@ -66,7 +73,7 @@ bool CStepContext::Answers() {
   }
   auto& receive = device_.Receive();
   receive.declinationSeen = false;
-  device_.Pages().QueryDeclination();
+  if (!device_.Pages().QueryDeclination().IsSent()) return false;
   return Await([&] { return receive.declinationSeen; }, Timeout());
 }
 

@@ -56,6 +56,8 @@ class CStepContext {
   bool Await(const std::function<bool()>& done, double seconds);
   /// Waits for the acknowledgement of what `outcome` sent; false with the step in error.
   bool Acknowledged(const Outcome& outcome, StepResult& step, const std::string& what);
+  /// Whether `outcome` sent a query that nothing acknowledges; the step fails when not.
+  bool Sent(const Outcome& outcome, StepResult& step, const std::string& what);
   /// A command nothing waits for: runs until it is on the wire and past its reply time.
   void SentOnce(const Outcome& outcome) { device_.AwaitSent(outcome); }
   /// Readings flow: the module streams, or it is polled in answer output.

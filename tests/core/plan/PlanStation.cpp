@@ -31,11 +31,12 @@ CPlanStation::CPlanStation(const sim::SimConfig& config, bool text) : module_(co
   state_.lineSettings = LineSettings{kCom, 9600, 'N'};
   stack_.Control().SetNoAnswerLimit(Millis(Timeout()));
   stack_.Control().SetProbeListenLimit(Millis(Timeout()));
-  stack_.Control().UseAddress(config.address);
+  EXPECT_TRUE(stack_.Control().UseAddress(config.address).IsSent());
   stack_.Start();
   if (text) {
     state_.protocolKind = ProtocolKind::Text;
-    stack_.Settings().ChooseOutputMode(OutputMode::Auto);
+    // Chosen before the port opens: nothing is sent, the mode holds.
+    EXPECT_NE(stack_.Settings().ChooseOutputMode(OutputMode::Auto).kind, Outcome::Kind::Refused);
   }
 }
 
