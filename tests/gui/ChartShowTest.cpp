@@ -131,7 +131,9 @@ class ChartShowTest : public QObject {
                    {ChartSeries::Yaw, YawAt, "Y:"}};
       QStringList expectedLegend;
       for (const auto& c : cases) {
-        const QList<QPointF> points = p.Series(c.series)->points;
+        // The breaks a yaw wrap puts into its curve aside.
+        QList<QPointF> points = p.Series(c.series)->points;
+        points.removeIf([](const QPointF& q) { return std::isnan(q.y()); });
         QCOMPARE(points.size(), 100);
         for (int k = 0; k < 100; ++k) {
           const int pushed = pushes - 99 + k;  // reading shown at abscissa k
@@ -271,7 +273,7 @@ class ChartShowTest : public QObject {
     QVERIFY(p.page->Chart()->IsAxisShown(ChartAxis::Left));
     QCOMPARE(tip(ID_TOGGLE_ORDINATE_AXIS, ch), std::string("关闭纵坐标轴"));
     QVERIFY(!p.page->OnCommand(32776));
-    QVERIFY(!p.page->OnCommand(32783));
+    QVERIFY(!p.page->OnCommand(32784));
   }
 
   void ResizeAppliesOnlyOnceTheMainWindowIsInitialisedAndNotMinimised() {

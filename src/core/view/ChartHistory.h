@@ -52,6 +52,7 @@ class ChartHistory {
 struct ChartVisibility {
   bool roll = true, pitch = true, yaw = true;
   bool ordinateAxis = true, abscissaAxis = true;
+  bool paused = false;  // the picture holds still; the history fills on
 };
 
 }  // namespace orvane
