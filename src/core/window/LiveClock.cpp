@@ -37,7 +37,10 @@ Ms CLiveClock::Pace() const {
 
 Ms CLiveClock::Threshold(OutputMode mode, Ms pollPeriod) const {
   Ms period = Pace();
-  if (mode == OutputMode::Answer || gapCount_ == 0) period = std::max(period, pollPeriod);
+  if (mode == OutputMode::Answer) period = std::max(period, pollPeriod);
+  // A stream's pace is known from its second reading on; until then the frequency list may
+  // say anything, so a second is assumed at least.
+  else if (gapCount_ == 0) period = std::max(pollPeriod, kShortestSilence);
   return std::max(kShortestSilence, period * kPeriods);
 }
 

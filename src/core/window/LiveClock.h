@@ -27,7 +27,7 @@ class CLiveClock {
 
   /// The silence still taken as live: three periods of the module's pace, at least 1 s. The
   /// pace is the polling period in answer output, or the gap between its latest readings
-  /// when that is longer (in auto output the gaps alone; the polling period until two came).
+  /// when that is longer; in auto output the gaps alone (a second at least until two came).
   Ms Threshold(OutputMode mode, Ms pollPeriod) const;
   /// Open, a reading since, and no silence beyond the threshold.
   bool IsLive(Ms now, OutputMode mode, Ms pollPeriod) const;

@@ -249,7 +249,9 @@ void CMainWindowCore::CommandFinished(const CommandDone& done) {
   ctx_.loop.Post([this, kind, text] {
     // A late success does not open over the box that says the same command got no answer.
     if (notices_.Success(kind) == CNoticeGate::Action::Drop) return;
+    notices_.SuccessOpened();
     ctx_.host.Prompt(text, kMessageCaption, PromptIcon::None);
+    notices_.SuccessClosed();
   });
 }
 

@@ -8,7 +8,9 @@ CNoticeGate::Action CNoticeGate::NoAnswer(const std::string& text) const {
 }
 
 CNoticeGate::Action CNoticeGate::Success(CommandKind kind) const {
-  return open_ && open_->kind == kind ? Action::Drop : Action::Show;
+  if (successShown_) return Action::Drop;
+  if (open_ && (open_->kind == kind || kind == CommandKind::None)) return Action::Drop;
+  return Action::Show;
 }
 
 int CNoticeGate::Opened(CommandKind kind, const std::string& text) {

@@ -1,8 +1,9 @@
 #pragma once
 // One no-answer notice at a time. A message box waits for the user while the module goes
 // on not answering; each further notice replaces the one shown (or, with the same words, is
-// not shown again), and a late success for the same command does not open over it.
-// UI thread only.
+// not shown again). A success does not open over the no-answer box of its command, nor
+// does a late acknowledgement that completes nothing (it answers a command given up on),
+// nor a second success over the first. UI thread only.
 
 #include <optional>
 #include <string>
@@ -21,8 +22,12 @@ class CNoticeGate {
 
   /// A no-answer notice with `text` is about to be shown.
   Action NoAnswer(const std::string& text) const;
-  /// A success notice for `kind` is about to be shown.
+  /// A success notice for `kind` (None: an acknowledgement nothing waited for) is about to
+  /// be shown; Show or Drop.
   Action Success(CommandKind kind) const;
+  /// The success notice is shown now, and was closed.
+  void SuccessOpened() { successShown_ = true; }
+  void SuccessClosed() { successShown_ = false; }
 
   /// The no-answer notice for `kind` is shown now; returns its ticket for Closed.
   int Opened(CommandKind kind, const std::string& text);
@@ -38,6 +43,7 @@ class CNoticeGate {
     std::string text;
   };
   std::optional<Open> open_;
+  bool successShown_ = false;
   int nextTicket_ = 1;
 };
 

@@ -61,10 +61,12 @@ TEST(LiveClock, NotLiveBeforeTheFirstReadingAndAtOnceWhenStopped) {
   EXPECT_EQ(clock.Silence(Ms(5010)), std::nullopt);
   clock.ReadingAt(Ms(5020));  // a chunk still on its way changes nothing
   EXPECT_FALSE(clock.IsLive(Ms(5020), OutputMode::Answer, Ms(100)));
-  // Opened again, the gaps of the last connection are forgotten.
+  // Opened again, the gaps of the last connection are forgotten: one reading of a stream
+  // says nothing of its pace yet, so a second is assumed.
   clock.Opened(Ms(60000));
   clock.ReadingAt(Ms(60000));
-  EXPECT_FALSE(clock.IsLive(Ms(61100), OutputMode::Auto, Ms(20)));
+  EXPECT_TRUE(clock.IsLive(Ms(62900), OutputMode::Auto, Ms(20)));
+  EXPECT_FALSE(clock.IsLive(Ms(63100), OutputMode::Auto, Ms(20)));
 }
 
 TEST(LiveClock, NoDataTextInBothLanguages) {
@@ -115,6 +117,8 @@ TEST(NoticeGate, OneNoAnswerNoticeAtATimeAndNoSuccessOverIt) {
   EXPECT_EQ(gate.NoAnswer("A"), CNoticeGate::Action::Drop);
   EXPECT_EQ(gate.Success(CommandKind::SetFrequency), CNoticeGate::Action::Drop);
   EXPECT_EQ(gate.Success(CommandKind::SetAddress), CNoticeGate::Action::Show);
+  // A late acknowledgement of a command given up on completes nothing: no box over it.
+  EXPECT_EQ(gate.Success(CommandKind::None), CNoticeGate::Action::Drop);
   EXPECT_EQ(gate.NoAnswer("B"), CNoticeGate::Action::Replace);
   EXPECT_EQ(gate.OpenText(), "A");
   const int second = gate.Opened(CommandKind::SetAddress, "B");
@@ -124,6 +128,11 @@ TEST(NoticeGate, OneNoAnswerNoticeAtATimeAndNoSuccessOverIt) {
   EXPECT_EQ(gate.OpenText(), "");
   EXPECT_EQ(gate.NoAnswer("A"), CNoticeGate::Action::Show);
   EXPECT_EQ(gate.Success(CommandKind::SetFrequency), CNoticeGate::Action::Show);
+  // One success box at a time: a second one would say the same.
+  gate.SuccessOpened();
+  EXPECT_EQ(gate.Success(CommandKind::SetAddress), CNoticeGate::Action::Drop);
+  gate.SuccessClosed();
+  EXPECT_EQ(gate.Success(CommandKind::SetAddress), CNoticeGate::Action::Show);
 }
 
 }  // namespace
