@@ -81,7 +81,10 @@ bool CShowTool::CreateToolbar() {
   bar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   bar_->setContentsMargins(0, 0, 0, 0);
   bar_->layout()->setContentsMargins(0, 0, 0, 0);
-  bar_->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
+  // Seven buttons fit the Chinese window, whose dialog units are smaller.
+  bar_->layout()->setSpacing(0);
+  bar_->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; } "
+                                     "QToolButton { padding: 1px; }"));
   for (std::size_t i = 0; i < kCommands.size(); ++i) {
     const int id = kCommands[i];
     QIcon icon(QPixmap::fromImage(images[i]));

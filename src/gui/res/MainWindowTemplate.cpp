@@ -51,7 +51,7 @@ DialogTemplate English() {
       // Higher and wider than the template: the captions are drawn large enough to read.
       {kPageSelector, K::Custom, "", 22, 82, 170, 10},
       {kPageArea, K::Placeholder, "", 23, 93, 371, 152},
-      {kToolbarArea, K::Placeholder, "", 400, 96, 119, 14},
+      {kToolbarArea, K::Placeholder, "", 396, 96, 125, 14},
       {kDial, K::Custom, "", 395, 117, 126, 118},
       {kView3DArea, K::Placeholder, "", 526, 94, 127, 65, false},
       {kTrafficBox, K::MultiEdit, "", 527, 174, 127, 115},
