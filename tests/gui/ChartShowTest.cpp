@@ -92,6 +92,69 @@ class ChartShowTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // A heading wrapping from 359.9° to 0.1° breaks its curve: no column of the plot between
+  // the two samples holds more than a pixel or two of the yaw's black.
+  void AYawWrapBreaksTheCurveInsteadOfCrossingThePlot() {
+    Page p;
+    p.page->resize(600, 300);
+    p.page->OnSize(CChartShow::SizeKind::Restored);
+    p.page->OnCommand(ID_TOGGLE_ROLL);
+    p.page->OnCommand(ID_TOGGLE_PITCH);
+    for (int i = 0; i < 100; ++i) p.state.chartHistory.PushSample(0, 0, i < 50 ? 355 + i * 0.1 : (i - 50) * 0.1);
+    p.page->RefreshSeries();
+    const QImage image = p.Chart()->grab().toImage();
+    // Sample 49 (359.9°) and sample 50 (0.0°): the columns strictly between them.
+    double x49 = -1, x50 = -1;
+    for (int x = 0; x < image.width(); ++x) {
+      const std::optional<double> a = p.Chart()->AbscissaAt(QPointF(x, image.height() / 2.0));
+      if (!a) continue;
+      if (x49 < 0 && *a >= 49.2) x49 = x;
+      if (x50 < 0 && *a >= 49.8) x50 = x;
+    }
+    QVERIFY(x49 > 0 && x50 > x49);
+    int worst = 0;
+    for (int x = static_cast<int>(x49); x <= static_cast<int>(x50); ++x) {
+      int black = 0;
+      for (int y = 0; y < image.height(); ++y) black += (image.pixel(x, y) & 0xFFFFFF) == 0;
+      worst = std::max(worst, black);
+    }
+    // The plot's frame crosses each column twice (top and bottom edge, 1 px each).
+    QVERIFY2(worst <= 6, qPrintable(QStringLiteral("%1 black pixels in a column").arg(worst)));
+  }
+
+  // The mouse over the plot shows the nearest sample's R, P, Y and how old it is.
+  void HoveringThePlotReadsOutTheNearestPoint() {
+    for (Language language : {Language::English, Language::Chinese}) {
+      Page p(language);
+      p.page->resize(600, 300);
+      p.page->OnSize(CChartShow::SizeKind::Restored);
+      p.clock.Advance(Ms(10000));
+      for (int i = 0; i < 100; ++i) p.state.chartHistory.PushSample(i, -i, 2 * i, 10.0);
+      p.clock.Advance(Ms(2500));
+      p.page->RefreshSeries();
+      p.page->show();
+      const QImage before = p.Chart()->grab().toImage();
+      // The middle of the plot is sample 50 or thereabouts.
+      const QPoint middle(p.Chart()->width() / 2, p.Chart()->height() / 2);
+      QTest::mouseMove(p.Chart(), QPoint(1, 1));
+      QTest::mouseMove(p.Chart(), middle);
+      const std::optional<double> at = p.Chart()->AbscissaAt(middle);
+      QVERIFY(at);
+      const int k = static_cast<int>(std::lround(*at));
+      const QString expected = QStringLiteral("R:%1.00°  P:-%1.00°  Y:%2.00°").arg(k).arg(2 * k) +
+                               (language == Language::English ? QStringLiteral("  2.5 s ago")
+                                                              : QStringLiteral("  2.5 秒前"));
+      QTRY_COMPARE(p.Chart()->ReadoutText(), expected);
+      const QImage over = p.Chart()->grab().toImage();
+      QCOMPARE(ColourCount(before, qRgb(0xff, 0xff, 0xe8)), 0);
+      QVERIFY(ColourCount(over, qRgb(0xff, 0xff, 0xe8)) > 200);  // the read-out's box
+      QEvent leave(QEvent::Leave);
+      QCoreApplication::sendEvent(p.Chart(), &leave);
+      QCOMPARE(p.Chart()->ReadoutText(), QString());
+      QCOMPARE(ColourCount(p.Chart()->grab().toImage(), qRgb(0xff, 0xff, 0xe8)), 0);
+    }
+  }
+
   void BeforeAnyReadingAllCurvesAreFlatAtZero() {
     Page p;  // no refresh yet: the page shows axes, grid and curves from the start
     QVERIFY(p.page->Chart()->IsAxisShown(ChartAxis::Left) && p.page->Chart()->IsAxisShown(ChartAxis::Bottom));
@@ -131,7 +194,9 @@ class ChartShowTest : public QObject {
                    {ChartSeries::Yaw, YawAt, "Y:"}};
       QStringList expectedLegend;
       for (const auto& c : cases) {
-        const QList<QPointF> points = p.Series(c.series)->points;
+        // The breaks a yaw wrap puts into its curve aside.
+        QList<QPointF> points = p.Series(c.series)->points;
+        points.removeIf([](const QPointF& q) { return std::isnan(q.y()); });
         QCOMPARE(points.size(), 100);
         for (int k = 0; k < 100; ++k) {
           const int pushed = pushes - 99 + k;  // reading shown at abscissa k
@@ -271,7 +336,7 @@ class ChartShowTest : public QObject {
     QVERIFY(p.page->Chart()->IsAxisShown(ChartAxis::Left));
     QCOMPARE(tip(ID_TOGGLE_ORDINATE_AXIS, ch), std::string("关闭纵坐标轴"));
     QVERIFY(!p.page->OnCommand(32776));
-    QVERIFY(!p.page->OnCommand(32783));
+    QVERIFY(!p.page->OnCommand(32784));
   }
 
   void ResizeAppliesOnlyOnceTheMainWindowIsInitialisedAndNotMinimised() {

@@ -103,6 +103,13 @@ class MainWindowHarness {
   sim::CSimModule& Module() { return *module_; }
   /// The simulated module's adapter pulled out: its side of the line hangs up.
   void Unplug() { runner_->HangUp(); }
+  /// The module stalls: it stops answering and streaming, the line stays connected.
+  void Stall() { runner_->Stop(); }
+  /// A stalled module comes back where it was.
+  void Resume() {
+    runner_ = std::make_unique<sim::CSimRunner>(*module_, *terminal_);
+    runner_->Start();
+  }
 };
 
 }  // namespace orvane::test

@@ -3,13 +3,17 @@
 // (scripts/screenshots.sh runs it under Xvfb; QT_SCALE_FACTOR gives the screen's scale).
 //
 //   orvane_screenshots --language en|zh [--page chart|standard|sampling|vnx660]
-//                      [--view3d | --open-list | --focus] OUT.png
+//                      [--view3d | --open-list | --focus | --stalled | --other-model |
+//                       --readout] OUT.png
 //
 // --view3d grabs the 3D view alone, turned by the module, instead of the whole window.
 // --open-list opens the model list with the mouse over an entry and takes that part of the
 // screen (the open list is a window of its own) with ImageMagick's import.
 // --focus puts the keyboard focus on one control of each kind in turn, as Tab does, and
 // sets the pieces of the window around each side by side.
+// --stalled: the module stops a few seconds before the picture (the readings dimmed).
+// --other-model: the module is a VNX660_665 while the window keeps TRX110 (the model hint).
+// --readout: the mouse rests over the chart (the read-out of the nearest point).
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -26,6 +30,8 @@
 #include "gui/app/QtTranslations.h"
 #include "gui/app/Skin.h"
 #include "gui/base/DialogUnits.h"
+#include "gui/pages/ChartShow.h"
+#include "gui/view/ChartControl.h"
 #include "gui/pages/ShowTool.h"
 
 namespace {
@@ -104,6 +110,7 @@ int main(int argc, char** argv) {
   Language language = Language::English;
   QString page = QStringLiteral("chart");
   bool view3d = false, openList = false, focus = false;
+  bool stalled = false, otherModel = false, readout = false;
   QString out;
   for (int i = 1; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -118,6 +125,12 @@ int main(int argc, char** argv) {
       openList = true;
     else if (arg == QStringLiteral("--focus"))
       focus = true;
+    else if (arg == QStringLiteral("--stalled"))
+      stalled = true;
+    else if (arg == QStringLiteral("--other-model"))
+      otherModel = true;
+    else if (arg == QStringLiteral("--readout"))
+      readout = true;
     else
       out = QFileInfo(arg).absoluteFilePath();  // the harness changes the working folder
   }
@@ -128,14 +141,15 @@ int main(int argc, char** argv) {
                                                          : 0;
   if (out.isEmpty()) {
     std::cerr << "usage: orvane_screenshots --language en|zh [--page chart|standard|sampling|vnx660] "
-                 "[--view3d | --open-list | --focus] OUT.png\n";
+                 "[--view3d | --open-list | --focus | --stalled | --other-model | --readout] OUT.png\n";
     return 2;
   }
   InstallQtTranslations(app, language);
   app.setStyleSheet(LoadSkinFile(QString::fromStdString(
       (std::filesystem::path(ORVANE_SOURCE_DIR) / "config" / "Com.smf").string())));
   sim::SimConfig module;
-  module.model = model;
+  module.model = otherModel ? 13 : model;
+  if (otherModel) module.autoRateHz = 10;
   module.workMode = 1;
   test::MainWindowHarness h(language, module, "", ORVANE_MODEL_FILE);
   h.dialog->show();
@@ -146,7 +160,13 @@ int main(int argc, char** argv) {
     h.dialog->OnPageSelector();
   }
   QApplication::setActiveWindow(h.dialog.get());  // the 3D view turns while the window is active
-  QTimer::singleShot(4000, [&] {
+  if (stalled) QTimer::singleShot(1500, [&] { h.Stall(); });
+  if (readout)
+    QTimer::singleShot(5500, [&] {
+      QWidget* chart = h.dialog->ChartPage()->Chart();
+      QTest::mouseMove(chart, QPoint(chart->width() * 17 / 20, chart->height() / 2));
+    });
+  QTimer::singleShot(stalled || readout ? 6000 : 4000, [&] {
     QWidget* shown = view3d ? h.dialog->View3D() : static_cast<QWidget*>(h.dialog.get());
     const bool written = openList ? ShootOpenList(h, out) : focus ? ShootFocusMarks(h, out) : shown->grab().save(out);
     if (!written) std::cerr << "cannot write " << out.toStdString() << "\n";

@@ -69,19 +69,19 @@ class ShowToolTest : public QObject {
     QVERIFY(!t.Button(5)->isChecked());
   }
 
-  void SixFlatButtonsInOrderDeliverTheirCommands() {
+  void SevenFlatButtonsInOrderDeliverTheirCommands() {
     Tool t;
     QVERIFY(t.tool.Bar());
     QCOMPARE(t.tool.Bar()->objectName(), QStringLiteral("ctl59392"));
     QCOMPARE(t.tool.Host().Control(CShowTool::kToolbarId), t.tool.Bar());
-    QCOMPARE(t.tool.Bar()->actions().size(), 6);
+    QCOMPARE(t.tool.Bar()->actions().size(), 7);
     QCOMPARE(t.tool.Bar()->iconSize(), QSize(18, 17));
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 7; ++i) {
       QVERIFY(t.Button(i)->autoRaise());
       QVERIFY(t.Button(i)->isVisible());
       QTest::mouseClick(t.Button(i), Qt::LeftButton);
     }
-    QCOMPARE(t.commands, (std::vector<int>{32777, 32782, 32781, 32778, 32779, 32780}));
+    QCOMPARE(t.commands, (std::vector<int>{32777, 32782, 32781, 32778, 32779, 32780, 32783}));
     // The toolbar sits at the top of the white dialog.
     QCOMPARE(t.tool.Bar()->geometry().top(), 0);
   }
@@ -89,7 +89,7 @@ class ShowToolTest : public QObject {
   void ButtonImagesAreCutFromTheBitmapWithWhiteTransparent() {
     const QImage strip = LoadBitmap(IDB_TOOLBAR);
     const std::vector<QImage> images = ToolbarButtonImages(strip);
-    QCOMPARE(images.size(), std::size_t(6));
+    QCOMPARE(images.size(), std::size_t(7));
     for (std::size_t i = 0; i < images.size(); ++i) {
       QCOMPARE(images[i].size(), QSize(18, 17));
       for (int y = 0; y < 17; ++y)
@@ -138,7 +138,7 @@ class ShowToolTest : public QObject {
     std::string shared;
     QVERIFY(ToolbarTooltip(32780, shown, strings, shared));
     QCOMPARE(shared, std::string("Hide yaw data"));
-    for (int other : {1, 1035, 32776, 32783, 65535}) {
+    for (int other : {1, 1035, 32776, 32784, 65535}) {
       QVERIFY(ToolbarTooltip(other, shown, strings, shared));
       QCOMPARE(shared, std::string("Hide yaw data"));
     }

@@ -79,6 +79,11 @@ void CReceiveDispatcher::Apply(const Decoded68& decoded) {
       ApplyReply(decoded.reply);
       return;
     case Decoded68::Kind::Abandoned:
+      // An angle frame's length, but not our model's: the module is likely another model.
+      if (decoded.length == kLengthAngle || decoded.length == kLengthAngleWithStatus) {
+        ++otherModelFrameCount;
+        otherModelLength = decoded.length;
+      }
       return;
   }
 }

@@ -55,6 +55,10 @@ class CReceiveDispatcher {
   int foreignFrameCount = 0;
   std::uint8_t lastForeignAddress = 0;
   int foreignAgreeing = 0;
+  // Angle frames dropped because their length is another model's, since the start, and
+  // the length of the latest.
+  int otherModelFrameCount = 0;
+  std::uint8_t otherModelLength = 0;
   bool declinationSeen = false;  // a declination reply arrived since the port was closed
   int readingCount = 0;          // readings accepted, in either protocol, since the start
 

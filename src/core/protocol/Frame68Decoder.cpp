@@ -38,7 +38,7 @@ std::optional<Decoded68> CFrame68Decoder::Step(std::uint8_t b, const Frame68Cont
       Append(b);
       position_ = Position::LengthByte;
       return std::nullopt;
-    case Position::LengthByte:
+    case Position::LengthByte: {
       text.AddHex(b);
       Append(b);
       if (IsReplyLength(b)) {
@@ -53,7 +53,10 @@ std::optional<Decoded68> CFrame68Decoder::Step(std::uint8_t b, const Frame68Cont
       // off without a line end.
       if (b != kLengthAngle && b != kLengthAngleWithStatus) text.Add(kLineEnd);
       position_ = Position::Start;
-      return Decoded68{};
+      Decoded68 abandoned;
+      abandoned.length = b;
+      return abandoned;
+    }
     case Position::AngleFrame:
     case Position::Reply: {
       Append(b);

@@ -56,6 +56,7 @@ struct Decoded68 {
   AngleFrame angles;         // Reading
   std::uint8_t address = 0;  // Foreign
   Reply68 reply;             // Reply
+  std::uint8_t length = 0;   // Abandoned: the length byte that ended it
   bool operator==(const Decoded68&) const = default;
 };
 

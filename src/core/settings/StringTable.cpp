@@ -65,6 +65,8 @@ constexpr Entry kEntries[] = {
     {160, "模式, 陀螺未超量程", " mode , gyro is not out of range."},
     {161, "USB转串口适配器已拔出，或串口出错：请重新插好，然后点击“打开”。",
      "The adapter was pulled out or the port failed: plug it in again, then press Open."},
+    {162, "暂停曲线（数据照常接收和记录）", "Pause the chart (readings are still received and recorded)"},
+    {163, "继续曲线", "Resume the chart"},
 };
 
 }  // namespace

@@ -51,6 +51,9 @@ enum StringId : int {
   IDS_GYRO_IN_RANGE = 160,
   // Our own: what to do once the engine has dropped a port that failed.
   IDS_LINK_LOST_ADVICE = 161,
+  // Our own: the chart's Pause button.
+  IDS_PAUSE_CHART = 162,
+  IDS_RESUME_CHART = 163,
 };
 
 enum class Language : int { Chinese = 0, English = 1 };

@@ -15,9 +15,9 @@ class ChartHistory {
 
   ChartHistory();
 
-  /// Appends one reading. Constant time and allocation-free except for one block copy
-  /// every 300th call. UI thread only.
-  void PushSample(double roll, double pitch, double yaw);
+  /// Appends one reading, which arrived `atSeconds` on the caller's clock. Constant time and
+  /// allocation-free except for one block copy every 300th call. UI thread only.
+  void PushSample(double roll, double pitch, double yaw, double atSeconds = 0);
 
   /// Sample k (0 … kDrawn-1) of the drawn window, oldest first; k = kDrawn-1 is the newest.
   double DrawnRoll(std::size_t k) const { return roll_[w_ + 200 + k]; }
@@ -26,6 +26,8 @@ class ChartHistory {
   const double* DrawnRollData() const { return &roll_[w_ + 200]; }
   const double* DrawnPitchData() const { return &pitch_[w_ + 200]; }
   const double* DrawnYawData() const { return &yaw_[w_ + 200]; }
+  /// When drawn sample k arrived (0 for the flat start before any reading).
+  double DrawnTime(std::size_t k) const { return time_[w_ + 200 + k]; }
   /// Abscissae 0.0 … 99.0 for the drawn samples.
   const double* Abscissa() const { return abscissa_.data(); }
 
@@ -41,6 +43,7 @@ class ChartHistory {
   std::array<double, kCapacity> roll_{};
   std::array<double, kCapacity> pitch_{};
   std::array<double, kCapacity> yaw_{};
+  std::array<double, kCapacity> time_{};
   std::size_t w_ = 0;  // shared write offset, 0 … 299
   std::size_t pushes_ = 0;
 };
@@ -49,6 +52,7 @@ class ChartHistory {
 struct ChartVisibility {
   bool roll = true, pitch = true, yaw = true;
   bool ordinateAxis = true, abscissaAxis = true;
+  bool paused = false;  // the picture holds still; the history fills on
 };
 
 }  // namespace orvane

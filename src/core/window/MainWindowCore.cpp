@@ -99,7 +99,10 @@ void CMainWindowCore::OnDropDown(int controlId) {
 void CMainWindowCore::OnTimer(int timerId) {
   ExpectUiThread(ctx_.loop);
   switch (timerId) {
-    case TIMER_DIAL: ctx_.view.SetDialHeading(ctx_.state.attitudeReading.yaw); break;
+    case TIMER_DIAL:
+      ctx_.view.SetDialHeading(ctx_.state.attitudeReading.yaw);
+      ShowLiveSigns();
+      break;
     case TIMER_RATE: OnRateTimer(); break;
     case TIMER_LOG_FLUSH: FlushTrafficLog(); break;
     default: break;
@@ -130,6 +133,24 @@ void CMainWindowCore::FlushTrafficLog() {
   log.clear();
 }
 
+void CMainWindowCore::ShowLiveSigns() {
+  const AppState& s = ctx_.state;
+  const Ms now = clock_.Now();
+  const Ms poll{s.pollPeriodMs.load()};
+  shownLive_ = live_.IsLive(now, s.outputMode, poll);
+  ctx_.view.SetLive(shownLive_);
+  const std::optional<Ms> silence = live_.Silence(now);
+  const bool quiet = silence && *silence > live_.Threshold(s.outputMode, poll);
+  const CReceiveDispatcher& rx = stack_.Receive();
+  modelHint_.Update(rx.otherModelFrameCount, rx.otherModelLength, rx.readingCount);
+  const std::pair<int, std::string> texts[] = {
+      {kNoDataLabel, quiet ? NoDataText(*silence, s.languageIndex) : std::string()},
+      {kModelHintLabel, modelHint_.Text(s.languageIndex).value_or(std::string())},
+  };
+  for (const auto& [id, text] : texts)
+    if (ctx_.host.Text(id) != text) ctx_.host.SetText(id, text);
+}
+
 void CMainWindowCore::DeclinationReceived(const std::string& text) {
   ctx_.host.SetText(kDeclinationValue, text);
 }
@@ -142,9 +163,13 @@ void CMainWindowCore::InstallModeReported(int entry) { ctx_.view.SelectInstallRe
 
 void CMainWindowCore::ReadingAccepted() {
   const AttitudeReading& r = ctx_.state.attitudeReading;
-  ctx_.state.chartHistory.PushSample(r.roll, r.pitch, r.yaw);
+  const Ms now = clock_.Now();
+  live_.ReadingAt(now);
+  ctx_.state.chartHistory.PushSample(r.roll, r.pitch, r.yaw,
+                                     std::chrono::duration<double>(now).count());
   recorder_.AppendRecordRow();
   ctx_.view.ReadingAccepted();
+  if (!shownLive_) ShowLiveSigns();  // the next reading undims at once
 }
 
 void CMainWindowCore::PollingChanged(bool running) {
@@ -153,12 +178,25 @@ void CMainWindowCore::PollingChanged(bool running) {
 
 void CMainWindowCore::PortOpened() {
   rateSince_ = clock_.Now();
+  live_.Opened(rateSince_);
+  modelHint_.Reset();
   connection_.ShowOpened();
+  ShowLiveSigns();
 }
 
-void CMainWindowCore::PortClosed() { connection_.ShowClosed(); }
+void CMainWindowCore::PortClosed() {
+  connection_.ShowClosed();
+  // The dial's timer stops here while the pages may still be refreshing: each shows the
+  // last reading once more, so they agree, and all of it is dimmed at once.
+  live_.Stopped();
+  ctx_.view.SetDialHeading(ctx_.state.attitudeReading.yaw);
+  ctx_.view.ShowLastReading();
+  ShowLiveSigns();
+}
 
 void CMainWindowCore::LinkLost() {
+  live_.Stopped();
+  ShowLiveSigns();
   // No more readings will come: the recording ends with every row it collected.
   recordControls_.StopRecording();
 }
@@ -197,9 +235,10 @@ void CMainWindowCore::BaudRateChanged(int baudRate) {
 }
 
 void CMainWindowCore::CommandFinished(const CommandDone& done) {
+  const CommandKind kind = done.kind;
   if (done.completion == Completion::NoAnswer) {
-    const RefusalMessage box = NoAnswerMessageOf(done.kind, ctx_.state.languageIndex);
-    ctx_.loop.Post([this, box] { ctx_.host.Prompt(box.text, box.caption, box.icon); });
+    const RefusalMessage box = NoAnswerMessageOf(kind, ctx_.state.languageIndex);
+    ctx_.loop.Post([this, kind, box] { ShowNoAnswer(kind, box); });
     return;
   }
   if (done.completion != Completion::Acknowledged) return;
@@ -207,7 +246,25 @@ void CMainWindowCore::CommandFinished(const CommandDone& done) {
   const std::string text = ctx_.strings.Load(IDS_SUCCESS);
   // The acknowledgement may arrive inside the reader's hand-over of a chunk: the modal box
   // waits until that hand-over is done, so the reader is never held by an open box.
-  ctx_.loop.Post([this, text] { ctx_.host.Prompt(text, kMessageCaption, PromptIcon::None); });
+  ctx_.loop.Post([this, kind, text] {
+    // A late success does not open over the box that says the same command got no answer.
+    if (notices_.Success(kind) == CNoticeGate::Action::Drop) return;
+    notices_.SuccessOpened();
+    ctx_.host.Prompt(text, kMessageCaption, PromptIcon::None);
+    notices_.SuccessClosed();
+  });
+}
+
+void CMainWindowCore::ShowNoAnswer(CommandKind kind, const RefusalMessage& box) {
+  switch (notices_.NoAnswer(box.text)) {
+    case CNoticeGate::Action::Drop: return;
+    case CNoticeGate::Action::Replace: ctx_.view.CloseNotice(notices_.OpenText()); break;
+    case CNoticeGate::Action::Show: break;
+  }
+  // The box waits for the user (a loop of its own): notices due meanwhile meet the gate.
+  const int ticket = notices_.Opened(kind, box.text);
+  ctx_.host.Prompt(box.text, box.caption, box.icon);
+  notices_.Closed(ticket);
 }
 
 }  // namespace orvane

@@ -5,11 +5,15 @@
 // checks it in a debug build.
 
 #include "core/device/DeviceStack.h"
+#include "core/device/RefusalMessage.h"
 #include "core/record/Recorder.h"
 #include "core/window/ConnectionControl.h"
 #include "core/window/DeviceSettings.h"
 #include "core/window/MainWindowContext.h"
+#include "core/window/LiveClock.h"
+#include "core/window/ModelHint.h"
 #include "core/window/ModelSelection.h"
+#include "core/window/NoticeGate.h"
 #include "core/window/RecordControls.h"
 
 namespace orvane {
@@ -55,6 +59,10 @@ class CMainWindowCore final : private CDeviceEvents {
   void OnTimer(int timerId);
   void OnRateTimer();
   void FlushTrafficLog();
+  /// The live-or-not state, the no-data text and the model hint, as they are now.
+  void ShowLiveSigns();
+  /// Shows a no-answer notice unless one saying the same is open; replaces another.
+  void ShowNoAnswer(CommandKind kind, const RefusalMessage& box);
   // What the device control reports.
   void DeclinationReceived(const std::string& text) override;
   void SampleCountReceived(const std::string& text) override;
@@ -80,6 +88,10 @@ class CMainWindowCore final : private CDeviceEvents {
   CRecorder recorder_;
   CRecordControls recordControls_;
   CClock& clock_;
+  CLiveClock live_;
+  CModelHint modelHint_;
+  CNoticeGate notices_;
+  bool shownLive_ = false;  // what the displays show now
   Ms rateSince_{};  // since when the frames the rate tick takes were counted
   bool shutDown_ = false;
   const CPortList* ports_ = nullptr;  // the engine's, from Initialise on

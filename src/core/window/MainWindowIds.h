@@ -46,6 +46,10 @@ inline constexpr int kDial = 1050;
 inline constexpr int kView3DArea = 1020;
 inline constexpr int kTrafficBox = 1022;
 inline constexpr int kRateLabel = 1027;
+// Beside the rate: how long nothing has come; below the status line: the models the
+// dropped frames fit.
+inline constexpr int kNoDataLabel = 1026;
+inline constexpr int kModelHintLabel = 1047;
 inline constexpr int kMiscountLabel = 1025;
 inline constexpr int kMiscountValue = 1024;
 inline constexpr int kDeclinationValueLabel = 1040;

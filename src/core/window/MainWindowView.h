@@ -30,6 +30,13 @@ class CMainWindowView {
   virtual void SelectInstallReadback(int entry) { (void)entry; }
   /// A reading was accepted (AppState holds it).
   virtual void ReadingAccepted() {}
+  /// Whether the reading shown is live: the numbers, the dial's needle and the 3D model are
+  /// drawn dimmed while it is not.
+  virtual void SetLive(bool live) { (void)live; }
+  /// Closes the message box showing `text`, if one is open (a notice replaced).
+  virtual void CloseNotice(const std::string& text) { (void)text; }
+  /// The port closed: every display shows the last reading once more, so they agree.
+  virtual void ShowLastReading() {}
   /// The sampling page's sample count text.
   virtual void SetSampleText(const std::string& text) { (void)text; }
 };

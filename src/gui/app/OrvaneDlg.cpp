@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -137,6 +138,8 @@ void COrvaneDlg::Build() {
   }
   if (auto* traffic = qobject_cast<QPlainTextEdit*>(host_.Control(kTrafficBox)))
     traffic->setMaximumBlockCount(0);
+  // The hint stands out from the status line: it is why nothing comes.
+  host_.Control(kModelHintLabel)->setStyleSheet(QStringLiteral("color: rgb(176, 16, 16);"));
 }
 
 void COrvaneDlg::CreatePages() {
@@ -343,6 +346,28 @@ void COrvaneDlg::OnPageSelector() {
 }
 
 void COrvaneDlg::SetDialHeading(double yaw) { dial_->SetHeading(yaw); }
+
+void COrvaneDlg::SetLive(bool live) {
+  dial_->SetLive(live);
+  static_cast<C3DModel*>(view3D_)->SetLive(live);
+  chartPage_->SetLive(live);
+  for (CDevicePageView* page : std::initializer_list<CDevicePageView*>{standardPage_, samplingPage_, vnx660Page_})
+    page->SetLive(live);
+}
+
+void COrvaneDlg::CloseNotice(const std::string& text) {
+  const QString shown = Q(text);
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (box && box->isVisible() && box->text() == shown) box->reject();
+  }
+}
+
+void COrvaneDlg::ShowLastReading() {
+  chartPage_->RefreshIfChanged();
+  for (CDevicePageView* page : std::initializer_list<CDevicePageView*>{standardPage_, samplingPage_, vnx660Page_})
+    if (page->isVisible()) page->Logic().OnTimer(pageids::TIMER_REFRESH);
+}
 
 void COrvaneDlg::SetAlarmLamp(bool on) { lamp_->SetActive(on); }
 

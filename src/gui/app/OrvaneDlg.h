@@ -128,6 +128,9 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   void SetCalibrationResults(int x, int y, int z) override;
   void SelectInstallReadback(int entry) override;
   void SetSampleText(const std::string& text) override;
+  void SetLive(bool live) override;
+  void CloseNotice(const std::string& text) override;
+  void ShowLastReading() override;
 
   Services s_;
   CQtControlHost host_;

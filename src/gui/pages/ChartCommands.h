@@ -10,6 +10,8 @@ enum ChartCommand : int {
   ID_TOGGLE_YAW = 32780,
   ID_TOGGLE_ORDINATE_AXIS = 32781,
   ID_TOGGLE_ABSCISSA_AXIS = 32782,
+  // Our own: hold the picture still while readings keep arriving and being recorded.
+  ID_TOGGLE_PAUSE = 32783,
 };
 
 }  // namespace orvane

@@ -4,9 +4,12 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "core/protocol/NumberText.h"
 #include "core/runtime/UiThreadCheck.h"
+#include "core/view/ChartWrap.h"
 #include "gui/pages/ChartPicture.h"
 #include "gui/res/ChartPageIds.h"
 #include "gui/res/DialogBuilder.h"
@@ -62,6 +65,11 @@ CChartShow::CChartShow(const ChartHistory& history, ChartVisibility& visibility,
       });
   resize(size);
   Host().SetTimerHandler([this](int) { RefreshIfChanged(); });
+  connect(chart_, &CChartControl::Hovered, this, &CChartShow::OnHover);
+  connect(chart_, &CChartControl::HoverLeft, this, [this] {
+    hovered_.reset();
+    chart_->ClearReadout();
+  });
   SetUpChart();
 }
 
@@ -110,12 +118,12 @@ void CChartShow::SetShown(ChartSeries which, bool shown) {
 }
 
 void CChartShow::RefreshIfChanged() {
-  if (history_.PushCount() != refreshedPushes_) RefreshSeries();
+  if (!visibility_.paused && history_.PushCount() != refreshedPushes_) RefreshSeries();
 }
 
 void CChartShow::RefreshSeries() {
   ExpectUiThread(Host());
-  const ChartHistory& h = history_;
+  const ChartHistory& h = Shown();
   refreshedPushes_ = h.PushCount();
   chart_->SuspendRedraw();
   // The curves are kept and only their points replaced; when one has to be made anew, all
@@ -143,12 +151,18 @@ void CChartShow::RefreshSeries() {
     const double* samples = s == ChartSeries::Roll    ? h.DrawnRollData()
                             : s == ChartSeries::Pitch ? h.DrawnPitchData()
                                                       : h.DrawnYawData();
-    chart_->ReplacePoints(id, h.Abscissa(), samples, ChartHistory::kDrawn);
+    if (s == ChartSeries::Yaw) {
+      BreakAtWraps(h.Abscissa(), samples, ChartHistory::kDrawn, wrapX_, wrapY_);
+      chart_->ReplacePoints(id, wrapX_.data(), wrapY_.data(), wrapX_.size());
+    } else {
+      chart_->ReplacePoints(id, h.Abscissa(), samples, ChartHistory::kDrawn);
+    }
     const std::string label =
         style.prefix + FormatFixed(samples[ChartHistory::kDrawn - 1], 2) + "\u00B0";
     chart_->SetSeriesName(id, QString::fromStdString(label));
   }
   if (MeasureWidestLegend()) OnSize(SizeKind::Restored);
+  if (hovered_) OnHover(*hovered_);  // the sample under the mouse has moved on
   chart_->ResumeRedraw();
 }
 
@@ -195,6 +209,35 @@ void CChartShow::ToggleAbscissaAxis() {
   chart_->ShowAxis(ChartAxis::Bottom, shown);
 }
 
+void CChartShow::TogglePause() {
+  bool& paused = visibility_.paused;
+  paused = !paused;
+  if (paused) frozen_ = history_;
+  RefreshSeries();
+}
+
+void CChartShow::SetLive(bool live) { chart_->SetLegendDimmed(!live); }
+
+QString CChartShow::ReadoutAt(double abscissa) const {
+  const ChartHistory& h = Shown();
+  const double last = static_cast<double>(ChartHistory::kDrawn - 1);
+  const auto k = static_cast<std::size_t>(std::lround(std::clamp(abscissa, 0.0, last)));
+  auto angle = [](double v) { return QString::fromStdString(FormatFixed(v, 2)) + QStringLiteral("\u00B0"); };
+  QString text = QStringLiteral("R:%1  P:%2  Y:%3")
+                     .arg(angle(h.DrawnRoll(k)), angle(h.DrawnPitch(k)), angle(h.DrawnYaw(k)));
+  const double at = h.DrawnTime(k);
+  if (at <= 0) return text;  // the flat start: no reading there
+  const double age = std::max(0.0, std::chrono::duration<double>(loop_.Clock().Now()).count() - at);
+  const QString seconds = QString::number(age, 'f', 1);
+  return text + (language_ == Language::Chinese ? QStringLiteral("  %1 秒前").arg(seconds)
+                                                : QStringLiteral("  %1 s ago").arg(seconds));
+}
+
+void CChartShow::OnHover(double abscissa) {
+  hovered_ = abscissa;
+  chart_->SetReadout(ReadoutAt(abscissa), std::round(abscissa));
+}
+
 bool CChartShow::OnCommand(int id) {
   ExpectUiThread(Host());
   switch (id) {
@@ -204,6 +247,7 @@ bool CChartShow::OnCommand(int id) {
     case ID_TOGGLE_YAW: ToggleSeries(ChartSeries::Yaw); return true;
     case ID_TOGGLE_ORDINATE_AXIS: ToggleOrdinateAxis(); return true;
     case ID_TOGGLE_ABSCISSA_AXIS: ToggleAbscissaAxis(); return true;
+    case ID_TOGGLE_PAUSE: TogglePause(); return true;
     default: return false;
   }
 }

@@ -6,6 +6,8 @@
 #include <QSize>
 
 #include <array>
+#include <optional>
+#include <vector>
 #include <functional>
 #include <string>
 
@@ -50,6 +52,13 @@ class CChartShow final : public CPageWindow {
   void ToggleSeries(ChartSeries which);
   void ToggleOrdinateAxis();
   void ToggleAbscissaAxis();
+  /// Pause holds the picture (a copy of the history as it was); Resume shows the history again.
+  void TogglePause();
+  bool IsPaused() const { return visibility_.paused; }
+  /// The readings shown are not live: the legend's values are drawn faded.
+  void SetLive(bool live);
+  /// The read-out of the drawn sample nearest `abscissa`: "R:… P:… Y:…" and its age.
+  QString ReadoutAt(double abscissa) const;
 
   /// Resizes are applied only once this answers true (the main window's initialisation is
   /// complete); until then, and while minimised, the chart keeps its size.
@@ -77,7 +86,14 @@ class CChartShow final : public CPageWindow {
   bool IsShown(ChartSeries which) const;
   void SetShown(ChartSeries which, bool shown);
 
+  /// What the picture shows: the history, or the copy taken at Pause.
+  const ChartHistory& Shown() const { return visibility_.paused ? frozen_ : history_; }
+  void OnHover(double abscissa);
+
   const ChartHistory& history_;
+  ChartHistory frozen_;
+  std::optional<double> hovered_;  // the abscissa under the mouse
+  std::vector<double> wrapX_, wrapY_;  // the yaw curve broken at its wraps
   ChartVisibility& visibility_;
   Language language_;
   CEventLoop& loop_;

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStyle>
 #include <QPushButton>
 
 #include "gui/base/DialogUnits.h"
@@ -30,7 +31,8 @@ QString PageStyle(const QFont& templateFont, const QFont& valueFont) {
              "QWidget { font-family: %1; font-size: %2px; }"
              "QLabel { color: black; background: transparent; }"
              "*[pageValueFont=\"true\"] { font-family: %3; font-size: %4px; font-weight: %5; }"
-             "QLabel[pageValue=\"true\"] { color: rgb(%6, %7, %8); }")
+             "QLabel[pageValue=\"true\"] { color: rgb(%6, %7, %8); }"
+             "QLabel[pageValue=\"true\"][notLive=\"true\"] { color: rgb(185, 190, 225); }")
       .arg(FamiliesCss(templateFont))
       .arg(templateFont.pixelSize())
       .arg(FamiliesCss(valueFont))
@@ -91,6 +93,16 @@ void CDevicePageView::Initialise(std::initializer_list<int> valueFontIds,
 void CDevicePageView::resizeEvent(QResizeEvent* event) {
   CPageWindow::resizeEvent(event);
   layout_.Apply(layoutWindow_.WindowRectInClient());
+}
+
+void CDevicePageView::SetLive(bool live) {
+  for (int id : {pageids::kRollValue, pageids::kPitchValue, pageids::kYawValue}) {
+    QWidget* value = Host().Control(id);
+    if (!value || value->property("notLive").toBool() == !live) continue;
+    value->setProperty("notLive", !live);
+    value->style()->unpolish(value);
+    value->style()->polish(value);
+  }
 }
 
 }  // namespace orvane

@@ -40,6 +40,8 @@ class CDevicePageView : public CPageWindow {
   virtual CDevicePage& Logic() = 0;
   const CChildLayout& Layout() const { return layout_; }
   const QFont& ValueFont() const { return valueFont_; }
+  /// Roll, pitch and yaw drawn faded while the reading is not live.
+  void SetLive(bool live);
 
  protected:
   /// Builds `t` on a new page of the template's size.

@@ -35,6 +35,7 @@ bool ToolbarTooltip(int id, const ChartVisibility& v, const CStringTable& string
     case ID_TOGGLE_ROLL: text = pick(v.roll, IDS_HIDE_ROLL, IDS_SHOW_ROLL); break;
     case ID_TOGGLE_PITCH: text = pick(v.pitch, IDS_HIDE_PITCH, IDS_SHOW_PITCH); break;
     case ID_TOGGLE_YAW: text = pick(v.yaw, IDS_HIDE_YAW, IDS_SHOW_YAW); break;
+    case ID_TOGGLE_PAUSE: text = pick(v.paused, IDS_RESUME_CHART, IDS_PAUSE_CHART); break;
     default: break;  // another tool: the previous text stays
   }
   if (text != 0) shared = strings.Load(text);
@@ -80,14 +81,17 @@ bool CShowTool::CreateToolbar() {
   bar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   bar_->setContentsMargins(0, 0, 0, 0);
   bar_->layout()->setContentsMargins(0, 0, 0, 0);
-  bar_->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; }"));
+  // Seven buttons fit the Chinese window, whose dialog units are smaller.
+  bar_->layout()->setSpacing(0);
+  bar_->setStyleSheet(QStringLiteral("QToolBar { border: none; background: transparent; } "
+                                     "QToolButton { padding: 1px; }"));
   for (std::size_t i = 0; i < kCommands.size(); ++i) {
     const int id = kCommands[i];
     QIcon icon(QPixmap::fromImage(images[i]));
     icon.addPixmap(QPixmap::fromImage(doubled[i]));
     QAction* action = bar_->addAction(icon, QString());
     action->setData(id);
-    // The five switches look pressed while their item is shown.
+    // The five switches look pressed while their item is shown, Pause while it holds.
     action->setCheckable(id != ID_SAVE_PICTURE);
     connect(action, &QAction::triggered, this, [this, id] {
       if (handler_) handler_(id);
@@ -136,6 +140,7 @@ bool CShowTool::IsItemShown(int id) const {
     case ID_TOGGLE_ROLL: return v.roll;
     case ID_TOGGLE_PITCH: return v.pitch;
     case ID_TOGGLE_YAW: return v.yaw;
+    case ID_TOGGLE_PAUSE: return v.paused;
     default: return false;
   }
 }

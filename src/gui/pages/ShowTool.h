@@ -34,9 +34,9 @@ class CShowTool final : public CPageWindow {
  public:
   static constexpr int kToolbarId = 0xE800;
   /// Command ids left to right.
-  static constexpr std::array<int, 6> kCommands = {ID_SAVE_PICTURE,         ID_TOGGLE_ABSCISSA_AXIS,
-                                                    ID_TOGGLE_ORDINATE_AXIS, ID_TOGGLE_ROLL,
-                                                    ID_TOGGLE_PITCH,         ID_TOGGLE_YAW};
+  static constexpr std::array<int, 7> kCommands = {
+      ID_SAVE_PICTURE, ID_TOGGLE_ABSCISSA_AXIS, ID_TOGGLE_ORDINATE_AXIS, ID_TOGGLE_ROLL,
+      ID_TOGGLE_PITCH, ID_TOGGLE_YAW,           ID_TOGGLE_PAUSE};
 
   /// `visibility` is read whenever a tooltip is about to be shown and after every click.
   CShowTool(const ChartVisibility& visibility, Language language, CEventLoop& loop,

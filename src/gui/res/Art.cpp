@@ -170,7 +170,7 @@ QPainterPath TabShape(int half, QSizeF size) {
 // Six 18 × 17 images side by side (and one spare column): picture, abscissa axis, ordinate
 // axis, roll, pitch, yaw. White is transparent.
 QImage ToolbarImages(qreal dpr) {
-  QImage image = Canvas(QSize(109, 17), dpr);
+  QImage image = Canvas(QSize(127, 17), dpr);
   image.fill(Qt::white);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
@@ -196,6 +196,11 @@ QImage ToolbarImages(qreal dpr) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(wave);
   }
+  // 6: pause, two bars.
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0x30, 0x30, 0x30));
+  p.drawRect(cell(6).adjusted(5, 3, -10, -3));
+  p.drawRect(cell(6).adjusted(10, 3, -5, -3));
   return image;
 }
 

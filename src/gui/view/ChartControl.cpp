@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QImageWriter>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPolygonF>
 
@@ -86,6 +87,42 @@ CChartControl::CChartControl(QWidget* parent)
     : QFrame(parent), labelTexts_(ChartFont(kTickLabelFace, kTickLabelTenths)) {
   // Every paint covers the whole control.
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+}
+
+void CChartControl::SetLegendDimmed(bool dimmed) {
+  if (dimmed == legendDimmed_) return;
+  legendDimmed_ = dimmed;
+  update();
+}
+
+std::optional<double> CChartControl::AbscissaAt(QPointF point) const {
+  if (plot_.width() < 1 || !plot_.contains(point)) return std::nullopt;
+  const AxisRange& r = At(ChartAxis::Bottom).range;
+  return r.min + (point.x() - plot_.left()) / plot_.width() * (r.max - r.min);
+}
+
+void CChartControl::SetReadout(const QString& text, double abscissa) {
+  readout_ = text;
+  readoutAt_ = abscissa;
+  update();
+}
+
+void CChartControl::ClearReadout() {
+  if (readout_.isEmpty()) return;
+  readout_.clear();
+  update();
+}
+
+void CChartControl::mouseMoveEvent(QMouseEvent* event) {
+  QFrame::mouseMoveEvent(event);
+  if (const std::optional<double> x = AbscissaAt(event->position())) emit Hovered(*x);
+  else emit HoverLeft();
+}
+
+void CChartControl::leaveEvent(QEvent* event) {
+  QFrame::leaveEvent(event);
+  emit HoverLeft();
 }
 
 CChartControl::~CChartControl() = default;
@@ -214,13 +251,14 @@ void CChartControl::PaintLegend(QPainter& painter, const QPointF& topLeft) const
   const qreal marker = MarkerSize(metrics);
   const qreal top = box.top() + kLegendPaddingPx;
   qreal x = box.left() + kLegendPaddingPx;
+  const QColor faded(0xb0, 0xb0, 0xb0);
   for (const auto& [id, line] : lines_) {
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(line.colour);
+    painter.setPen(QPen(legendDimmed_ ? faded : QColor(Qt::black), 1));
+    painter.setBrush(legendDimmed_ ? faded.lighter(115) : line.colour);
     // Centred on the capitals and digits of the label.
     painter.drawRect(QRectF(x, top + metrics.ascent() - metrics.capHeight() / 2 - marker / 2, marker, marker));
     x += marker + kMarkerToTextPx;
-    painter.setPen(Qt::black);
+    painter.setPen(legendDimmed_ ? faded : QColor(Qt::black));
     const QStaticText& text = legendTexts_.Get(line.name);
     painter.drawStaticText(QPointF(x, top), text);
     x += text.size().width() + kEntryGapPx;
@@ -384,6 +422,7 @@ void CChartControl::Paint(QPainter& painter, const QRectF& area, const QPointF& 
     PaintLegend(painter, area.topLeft() + legendTopLeft);
     return;
   }
+  if (painter.device() == this) plot_ = plot;
   auto px = [&](double x) { return Map(x, bottom.range, plot.left(), plot.right()); };
   auto py = [&](double y) { return Map(y, left.range, plot.bottom(), plot.top()); };
 
@@ -470,10 +509,32 @@ void CChartControl::Paint(QPainter& painter, const QRectF& area, const QPointF& 
   PaintLegend(painter, area.topLeft() + legendTopLeft);
 }
 
+void CChartControl::PaintReadout(QPainter& painter, const QRectF& plot) const {
+  if (readout_.isEmpty() || plot.width() < 1) return;
+  const AxisRange& r = At(ChartAxis::Bottom).range;
+  const qreal x = Map(readoutAt_, r, plot.left(), plot.right());
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1, Qt::DashLine));
+  painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+  // The text in a box at the top of the plot, on the side of the guide with more room.
+  painter.setFont(labelTexts_.Font());
+  const QFontMetricsF metrics(labelTexts_.Font());
+  const QSizeF size(metrics.horizontalAdvance(readout_) + 2 * kLegendPaddingPx,
+                    metrics.height() + 2 * kLegendPaddingPx);
+  const qreal left = x + size.width() + 6 <= plot.right() ? x + 6 : x - 6 - size.width();
+  const QRectF box(QPointF(std::max(plot.left() + 1, left), plot.top() + 4), size);
+  painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
+  painter.setBrush(QColor(0xff, 0xff, 0xe8));
+  painter.drawRect(box);
+  painter.setPen(Qt::black);
+  painter.drawText(box, Qt::AlignCenter, readout_);
+}
+
 void CChartControl::paintEvent(QPaintEvent* event) {
   {
     QPainter painter(this);
     Paint(painter, contentsRect(), legendPos_);
+    PaintReadout(painter, plot_);
   }
   QFrame::paintEvent(event);  // the edge, over the rim of the chart
 }

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "core/view/AxisRange.h"
@@ -72,6 +73,9 @@ class CChartControl final : public QFrame {
   void SetLegendFont(const QFont& font);
   void PlaceLegend(const QPointF& topLeft);
   QPointF LegendPosition() const { return legendPos_; }
+  /// Legend entries drawn faded: the values are not live.
+  void SetLegendDimmed(bool dimmed);
+  bool IsLegendDimmed() const { return legendDimmed_; }
   /// The names the legend shows, in its order (that of the series' creation).
   QStringList LegendLabels() const;
   /// How far a legend row of `labels` reaches: from its left edge to the end of its last
@@ -100,6 +104,20 @@ class CChartControl final : public QFrame {
   /// How often the control has really redrawn (automatic ranges applied, repaint queued).
   int RedrawCount() const { return redraws_; }
 
+  // Read-out: while the mouse is over the plot the control tells where (Hovered, in the
+  // bottom axis's units) and shows the text it is given, with a guide at its abscissa.
+  /// The bottom axis's value under `point` of the control; nullopt outside the plot.
+  std::optional<double> AbscissaAt(QPointF point) const;
+  void SetReadout(const QString& text, double abscissa);
+  void ClearReadout();
+  QString ReadoutText() const { return readout_; }
+
+ signals:
+  void Hovered(double abscissa);
+  void HoverLeft();
+
+ public:
+
   /// The whole chart rendered into a 32-bit image of `size`: the background over all of it,
   /// the chart drawn in the rectangle shrunk by 3 pixels, the legend at `legendTopLeft` of
   /// that rectangle. The on-screen chart is left as it was.
@@ -109,6 +127,8 @@ class CChartControl final : public QFrame {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
  private:
   struct Axis {
@@ -136,6 +156,7 @@ class CChartControl final : public QFrame {
   /// The chart within `area` of `painter`, the legend's top left at `legendTopLeft` of it.
   void Paint(QPainter& painter, const QRectF& area, const QPointF& legendTopLeft) const;
   void PaintLegend(QPainter& painter, const QPointF& topLeft) const;
+  void PaintReadout(QPainter& painter, const QRectF& plot) const;
 
   std::array<Axis, 2> axes_{};
   QColor background_{Qt::white};
@@ -147,6 +168,10 @@ class CChartControl final : public QFrame {
   bool legendShown_ = true, legendTransparent_ = false, legendShadow_ = false;
   mutable TextCache legendTexts_{QFont()};
   QPointF legendPos_{0, 0};
+  bool legendDimmed_ = false;
+  mutable QRectF plot_;  // where the plot was last painted on screen
+  QString readout_;
+  double readoutAt_ = 0;
   std::map<int, ChartLine> lines_;  // ids grow, so this is the order of creation
   int nextId_ = 1;
   int refreshCounter_ = 1;

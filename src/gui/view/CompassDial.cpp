@@ -86,6 +86,12 @@ QPixmap CCompassDial::DrawFace(qreal ratio) const {
   return face;
 }
 
+void CCompassDial::SetLive(bool live) {
+  if (live == live_) return;
+  live_ = live;
+  update();
+}
+
 void CCompassDial::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const qreal ratio = devicePixelRatioF();
@@ -110,8 +116,8 @@ void CCompassDial::paintEvent(QPaintEvent*) {
   tail.lineTo(inner * 0.08, 0);
   tail.lineTo(-inner * 0.08, 0);
   tail.closeSubpath();
-  p.fillPath(head, QColor(0xd0, 0x1f, 0x1f));
-  p.fillPath(tail, QColor(0x9a, 0x9a, 0x9a));
+  p.fillPath(head, QColor::fromRgb(live_ ? kNeedleLive : kNeedleFaded));
+  p.fillPath(tail, live_ ? QColor(0x9a, 0x9a, 0x9a) : QColor(0xd8, 0xd8, 0xd8));
   p.restore();
   p.setBrush(QColor(0x30, 0x30, 0x30));
   p.setPen(Qt::NoPen);
@@ -121,7 +127,7 @@ void CCompassDial::paintEvent(QPaintEvent*) {
   QFont readout(InstalledFamily("宋体"));
   readout.setPixelSize(std::max(7, static_cast<int>(24 * scale * 0.8)));
   p.setFont(readout);
-  p.setPen(Qt::black);
+  p.setPen(live_ ? QColor(Qt::black) : QColor(0xb0, 0xb0, 0xb0));
   p.drawText(QRectF(c.x() - inner, c.y() + inner * 0.22, inner * 2, inner * 0.34),
              Qt::AlignCenter, HeadingText());
 }

@@ -16,6 +16,13 @@ class CCompassDial final : public QWidget {
   double Heading() const { return heading_; }
   /// The read-out text, "%.2f" of the heading.
   QString HeadingText() const;
+  /// A heading that is not live (nothing has come for a while, or the port is closed) is
+  /// drawn faded: needle and read-out.
+  void SetLive(bool live);
+  bool IsLive() const { return live_; }
+  /// The needle's head colour, live and faded.
+  static constexpr QRgb kNeedleLive = 0xffd01f1f;
+  static constexpr QRgb kNeedleFaded = 0xffeab9b9;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -31,6 +38,7 @@ class CCompassDial final : public QWidget {
   QPixmap DrawFace(qreal ratio) const;
 
   double heading_ = 0;
+  bool live_ = true;  // until the window says otherwise
   QPixmap face_;  // the scale and the rose at the current size
 };
 

@@ -286,6 +286,12 @@ QImage C3DModel::RenderFrame() {
   return frame;
 }
 
+void C3DModel::SetLive(bool live) {
+  if (live == live_) return;
+  live_ = live;
+  update();
+}
+
 void C3DModel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (!renderer_) {
@@ -297,6 +303,7 @@ void C3DModel::paintEvent(QPaintEvent*) {
     stale_ = false;
   }
   painter.drawImage(QPoint(0, 0), frame_);
+  if (!live_) painter.fillRect(rect(), QColor(255, 255, 255, kVeilAlpha));
 }
 
 void C3DModel::resizeEvent(QResizeEvent* event) {

@@ -93,6 +93,8 @@ class C3DModel final : public CPageWindow {
   /// While the module is at rest the view looks less often (the chart's pace): fewer
   /// wake-ups for nothing; the first movement takes it back to kRedrawPeriodMs.
   static constexpr int kRestPeriodMs = pageids::kRefreshPeriodMs;
+  /// How much of the white veil over a model that is not live lets through (of 255).
+  static constexpr int kVeilAlpha = 170;
   /// A tick that finds any angle turned by this much or more (5° a second at the redraw
   /// pace) finds the model turning: its frames are drawn with plain edges, and the first
   /// tick after it has come to rest draws the frame again with smooth ones. Jagged edges
@@ -116,6 +118,10 @@ class C3DModel final : public CPageWindow {
   /// What a timer tick does: take the newest reading's angles and, when they turn the model
   /// visibly from the frame's or it has just come to rest, ask for a new frame.
   void Tick();
+
+  /// A model turned by a reading that is not live is drawn behind a white veil.
+  void SetLive(bool live);
+  bool IsLive() const { return live_; }
 
   /// The rotations of the frame shown.
   const scene::Angles& Angles() const { return angles_; }
@@ -157,6 +163,7 @@ class C3DModel final : public CPageWindow {
   std::unique_ptr<CModelRenderer> renderer_;
   QImage frame_;      // the last frame drawn
   bool stale_ = true;  // a tick or a resize since then
+  bool live_ = true;
   bool resting_ = false;  // the last tick found the angles unchanged: kRestPeriodMs
   bool turning_ = false;  // the last tick found them turned by kTurningDeg or more
   int ticks_ = 0;

@@ -23,6 +23,12 @@ Decoded68 Of(Kind kind) {
   return d;
 }
 
+Decoded68 Abandoned(std::uint8_t length) {
+  Decoded68 d = Of(Kind::Abandoned);
+  d.length = length;
+  return d;
+}
+
 Decoded68 Reading(AttitudeReading reading, std::optional<AttitudeStatus> status = {}) {
   Decoded68 d = Of(Kind::Reading);
   d.angles = {reading, status};
@@ -79,16 +85,17 @@ TEST(Rx68, StatusByteOnlyForItsModels) {
     DeviceModel model;
     std::string frame;
     const char* log;
+    std::uint8_t length;
   } abandoned[] = {
-      {0, frame14, "Rx: 68 0e "},
-      {5, HexBytes(kAngleFrame), "Rx: 68 0d "},
-      {13, HexBytes(kAngleFrame), "Rx: 68 0d "},
+      {0, frame14, "Rx: 68 0e ", 14},
+      {5, HexBytes(kAngleFrame), "Rx: 68 0d ", 13},
+      {13, HexBytes(kAngleFrame), "Rx: 68 0d ", 13},
   };
   for (const Case& c : abandoned) {
     ProtocolHarness h;
     h.context.model = c.model;
     h.Rx68(c.frame);
-    EXPECT_EQ(h.frames, std::vector<Decoded68>{Of(Kind::Abandoned)}) << "model " << c.model;
+    EXPECT_EQ(h.frames, std::vector<Decoded68>{Abandoned(c.length)}) << "model " << c.model;
     EXPECT_EQ(h.log, c.log);
     EXPECT_FALSE(h.frame68.InFrame());
   }
@@ -177,7 +184,7 @@ TEST(Rx68, LengthOutsideTheClassesAbandonsTheFrameAndEndsTheLine) {
   ProtocolHarness h;
   h.Rx68(HexBytes("11 68 07 00 04 68 05 00 8C 00 91"));
   EXPECT_EQ(h.log, "Rx: 68 07 \r\nRx: 68 05 00 8c 00 91 \r\n");
-  EXPECT_EQ(h.frames, (std::vector<Decoded68>{Of(Kind::Abandoned), Reply({5, 0, 0x8C, {0}, true, false})}));
+  EXPECT_EQ(h.frames, (std::vector<Decoded68>{Abandoned(7), Reply({5, 0, 0x8C, {0}, true, false})}));
 }
 
 // Between frames only a start byte counts: the rest is dropped unlogged — also what is left

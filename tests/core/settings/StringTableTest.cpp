@@ -19,7 +19,7 @@ TEST(StringTable, EveryTextExistsInBothLanguagesAndUnknownIdsAreAbsent) {
     EXPECT_EQ(english.Find(id).has_value(), chinese.Find(id).has_value()) << id;
     present += english.Find(id).has_value();
   }
-  EXPECT_EQ(present, 42);
+  EXPECT_EQ(present, 44);  // 161 to 163 are our own
   EXPECT_FALSE(english.Find(128).has_value());
 }
 
