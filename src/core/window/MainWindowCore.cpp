@@ -207,7 +207,12 @@ void CMainWindowCore::CommandFinished(const CommandDone& done) {
   const std::string text = ctx_.strings.Load(IDS_SUCCESS);
   // The acknowledgement may arrive inside the reader's hand-over of a chunk: the modal box
   // waits until that hand-over is done, so the reader is never held by an open box.
-  ctx_.loop.Post([this, text] { ctx_.host.Prompt(text, kMessageCaption, PromptIcon::None); });
+  const bool saved = done.kind == CommandKind::SaveHorizontalCal ||
+                     done.kind == CommandKind::SaveUpwardCal || done.kind == CommandKind::SaveDownwardCal;
+  ctx_.loop.Post([this, text, saved] {
+    ctx_.host.Prompt(text, kMessageCaption, PromptIcon::None);
+    if (saved) ctx_.view.CalibrationSaved();
+  });
 }
 
 }  // namespace orvane

@@ -30,6 +30,8 @@ class CMainWindowView {
   virtual void SelectInstallReadback(int entry) { (void)entry; }
   /// A reading was accepted (AppState holds it).
   virtual void ReadingAccepted() {}
+  /// A calibration save was acknowledged, and its success box has been closed.
+  virtual void CalibrationSaved() {}
   /// The sampling page's sample count text.
   virtual void SetSampleText(const std::string& text) { (void)text; }
 };

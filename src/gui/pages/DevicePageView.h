@@ -41,6 +41,10 @@ class CDevicePageView : public CPageWindow {
   const CChildLayout& Layout() const { return layout_; }
   const QFont& ValueFont() const { return valueFont_; }
 
+ signals:
+  /// The page's heading-check button was pressed: the main window opens the check.
+  void HeadingCheckRequested();
+
  protected:
   /// Builds `t` on a new page of the template's size.
   CDevicePageView(const DialogTemplate& t, CEventLoop& loop, QWidget* parent);
