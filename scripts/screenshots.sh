@@ -2,7 +2,8 @@
 # Makes every screenshot the README links, from the real window under Xvfb with a simulated
 # module connected: the main window in both languages at scale factors 1 and 2, the settings
 # and calibration page of each page family in both languages, an open list and the focus
-# marks in both languages, and the 3D view.
+# marks in both languages, the 3D view, and the heading check in both languages (English at
+# scale factor 2 too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -24,6 +25,8 @@ for lang in en zh; do
   done
   shoot 1 --language "$lang" --open-list "docs/screenshot-open-list-$lang.png"
   shoot 1 --language "$lang" --focus "docs/screenshot-focus-$lang.png"
+  shoot 1 --language "$lang" --heading-check "docs/screenshot-heading-check-$lang.png"
 done
+shoot 2 --language en --heading-check docs/screenshot-heading-check-en-2x.png
 shoot 2 --language en --view3d docs/screenshot-3d.png
 echo "Screenshots written to docs/"

@@ -3,13 +3,15 @@
 // (scripts/screenshots.sh runs it under Xvfb; QT_SCALE_FACTOR gives the screen's scale).
 //
 //   orvane_screenshots --language en|zh [--page chart|standard|sampling|vnx660]
-//                      [--view3d | --open-list | --focus] OUT.png
+//                      [--view3d | --open-list | --focus | --heading-check] OUT.png
 //
 // --view3d grabs the 3D view alone, turned by the module, instead of the whole window.
 // --open-list opens the model list with the mouse over an entry and takes that part of the
 // screen (the open list is a window of its own) with ImageMagick's import.
 // --focus puts the keyboard focus on one control of each kind in turn, as Tab does, and
 // sets the pieces of the window around each side by side.
+// --heading-check opens the heading check from the standard page and swings the module,
+// which carries a heading deviation, through six of eight headings, then grabs the check.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,15 +19,18 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
 #include <iostream>
 
+#include "core/pages/PageIds.h"
 #include "gui/MainWindowHarness.h"
 #include "gui/app/QtTranslations.h"
 #include "gui/app/Skin.h"
 #include "gui/base/DialogUnits.h"
+#include "gui/pages/HeadingCheckDlg.h"
 #include "gui/pages/ShowTool.h"
 
 namespace {
@@ -95,6 +100,21 @@ bool ShootFocusMarks(test::MainWindowHarness& h, const QString& out) {
   return sheet.save(out);
 }
 
+// Six of eight headings taken: the table, the points and the curve, the next heading asked.
+bool ShootHeadingCheck(test::MainWindowHarness& h, const QString& out) {
+  qobject_cast<QPushButton*>(h.dialog->StandardPage()->Host().Control(pageids::kHeadingCheck))->click();
+  CHeadingCheckDlg* check = h.dialog->HeadingCheck();
+  if (!check || !QTest::qWaitForWindowExposed(check)) return false;
+  QApplication::setActiveWindow(check);
+  for (int i = 0; i < 6; ++i) {
+    h.Module().HoldHeading(45.0 * i);
+    check->Take();
+    if (!QTest::qWaitFor([&] { return !check->IsTaking(); }, 15000)) return false;
+  }
+  QTest::qWait(300);
+  return check->grab().save(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,7 +123,7 @@ int main(int argc, char** argv) {
   InstallFontSubstitutions();
   Language language = Language::English;
   QString page = QStringLiteral("chart");
-  bool view3d = false, openList = false, focus = false;
+  bool view3d = false, openList = false, focus = false, headingCheck = false;
   QString out;
   for (int i = 1; i < argc; ++i) {
     const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -118,6 +138,8 @@ int main(int argc, char** argv) {
       openList = true;
     else if (arg == QStringLiteral("--focus"))
       focus = true;
+    else if (arg == QStringLiteral("--heading-check"))
+      headingCheck = true, page = QStringLiteral("standard");
     else
       out = QFileInfo(arg).absoluteFilePath();  // the harness changes the working folder
   }
@@ -128,7 +150,7 @@ int main(int argc, char** argv) {
                                                          : 0;
   if (out.isEmpty()) {
     std::cerr << "usage: orvane_screenshots --language en|zh [--page chart|standard|sampling|vnx660] "
-                 "[--view3d | --open-list | --focus] OUT.png\n";
+                 "[--view3d | --open-list | --focus | --heading-check] OUT.png\n";
     return 2;
   }
   InstallQtTranslations(app, language);
@@ -137,6 +159,12 @@ int main(int argc, char** argv) {
   sim::SimConfig module;
   module.model = model;
   module.workMode = 1;
+  if (headingCheck) {
+    // On a turntable, with a heading error a calibration can leave.
+    module.still = true;
+    module.attitude = {0.4, -0.3, 0};
+    module.deviation = {0.6, 1.8, -1.1, 0.4, -0.7};
+  }
   test::MainWindowHarness h(language, module, "", ORVANE_MODEL_FILE);
   h.dialog->show();
   h.Choose(mainwnd::kModelList, model);
@@ -148,7 +176,10 @@ int main(int argc, char** argv) {
   QApplication::setActiveWindow(h.dialog.get());  // the 3D view turns while the window is active
   QTimer::singleShot(4000, [&] {
     QWidget* shown = view3d ? h.dialog->View3D() : static_cast<QWidget*>(h.dialog.get());
-    const bool written = openList ? ShootOpenList(h, out) : focus ? ShootFocusMarks(h, out) : shown->grab().save(out);
+    const bool written = openList       ? ShootOpenList(h, out)
+                         : focus        ? ShootFocusMarks(h, out)
+                         : headingCheck ? ShootHeadingCheck(h, out)
+                                        : shown->grab().save(out);
     if (!written) std::cerr << "cannot write " << out.toStdString() << "\n";
     app.quit();
   });
