@@ -179,7 +179,11 @@ class HeadingCheckTest : public QObject {
     // Four headings, typed.
     check->HeadingChoice()->setCurrentIndex(check->HeadingChoice()->count() - 1);
     QVERIFY(check->HeadingList()->isEnabled());
-    check->HeadingList()->setText(QStringLiteral("0, 90, 180, 270"));
+    // Typed as the user types: Space is a space here, not Take.
+    check->HeadingList()->setFocus();
+    QTest::keyClicks(check->HeadingList(), QStringLiteral("0, 90 180;270"));
+    QCOMPARE(check->HeadingList()->text(), QStringLiteral("0, 90 180;270"));
+    QVERIFY(!check->IsTaking());
     QTest::keyClick(check->HeadingList(), Qt::Key_Return);
     QCOMPARE(check->Session()->Entries().size(), 4u);
 
@@ -248,7 +252,7 @@ class HeadingCheckTest : public QObject {
       QTest::keyClick(w, Qt::Key_Tab);
     }
     // Save waits for a heading taken.
-    QCOMPARE(stops, (QStringList{"QComboBox", "QLineEdit", "Begin", "Take", "Skip", "QTableWidget",
+    QCOMPARE(stops, (QStringList{"QComboBox", "QLineEdit", "Restart", "Take", "Skip", "QTableWidget",
                                  "Retake selected", "Close", "QComboBox"}));
   }
 

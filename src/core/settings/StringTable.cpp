@@ -74,8 +74,8 @@ constexpr Entry kEntries[] = {
      "%1 evenly spaced"},
     {165, "自定义列表",
      "A list"},
-    {166, "开始",
-     "Begin"},
+    {166, "重新开始",
+     "Restart"},
     {167, "请将模块转到 %1°，然后按“采集”（空格键）。",
      "Turn the module to %1° and press Take (Space)."},
     {168, "采集",
@@ -132,6 +132,8 @@ constexpr Entry kEntries[] = {
      "Waiting for readings…"},
     {194, "暂不",
      "Not now"},
+    {195, "偏差（°）随航向（°）",
+     "Deviation (°) against heading (°)"},
 };
 
 }  // namespace

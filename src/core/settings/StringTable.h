@@ -56,7 +56,7 @@ enum StringId : int {
   IDS_HEADING_COUNT = 163,
   IDS_HEADING_EVENLY = 164,
   IDS_HEADING_LIST = 165,
-  IDS_HEADING_BEGIN = 166,
+  IDS_HEADING_RESTART = 166,
   IDS_HEADING_TURN_TO = 167,
   IDS_HEADING_TAKE = 168,
   IDS_HEADING_SKIP = 169,
@@ -85,6 +85,7 @@ enum StringId : int {
   IDS_HEADING_NO_FIT = 192,
   IDS_HEADING_WAITING = 193,
   IDS_HEADING_NOT_NOW = 194,
+  IDS_HEADING_CHART_TITLE = 195,
 };
 
 enum class Language : int { Chinese = 0, English = 1 };

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -48,7 +49,7 @@ CHeadingCheckDlg::CHeadingCheckDlg(Services services, QWidget* parent)
   Build();
   waitTick_.setInterval(kWaitTickMs);
   connect(&waitTick_, &QTimer::timeout, this, &CHeadingCheckDlg::OnWaitTick);
-  Begin();
+  Restart();
 }
 
 CHeadingCheckDlg::~CHeadingCheckDlg() = default;
@@ -71,16 +72,16 @@ void CHeadingCheckDlg::Build() {
   list_ = new QLineEdit(this);
   list_->setPlaceholderText(QStringLiteral("0, 45, 90, 135, 180, 225, 270, 315"));
   list_->setEnabled(false);
-  begin_ = new QPushButton(Text(IDS_HEADING_BEGIN), this);
+  restart_ = new QPushButton(Text(IDS_HEADING_RESTART), this);
   top->addWidget(choiceLabel);
   top->addWidget(choice_);
   top->addWidget(list_, 1);
-  top->addWidget(begin_);
+  top->addWidget(restart_);
   connect(choice_, &QComboBox::currentIndexChanged, this, [this](int index) {
     list_->setEnabled(index == choice_->count() - 1);
   });
-  connect(list_, &QLineEdit::returnPressed, this, &CHeadingCheckDlg::Begin);
-  connect(begin_, &QPushButton::clicked, this, &CHeadingCheckDlg::Begin);
+  connect(list_, &QLineEdit::returnPressed, this, &CHeadingCheckDlg::Restart);
+  connect(restart_, &QPushButton::clicked, this, &CHeadingCheckDlg::Restart);
 
   instruction_ = new QLabel(this);
   instruction_->setObjectName(QStringLiteral("instruction"));
@@ -114,14 +115,15 @@ void CHeadingCheckDlg::Build() {
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setTabKeyNavigation(false);
-  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // its room kept, so nothing moves at row nine
   retake_ = new QPushButton(Text(IDS_HEADING_RETAKE), this);
   connect(retake_, &QPushButton::clicked, this, &CHeadingCheckDlg::RetakeSelected);
   connect(table_, &QTableWidget::cellActivated, this, [this] { RetakeSelected(); });
 
   chart_ = new CDeviationChart(this);
   chart_->setObjectName(QStringLiteral("deviationChart"));
+  chart_->SetTitle(Text(IDS_HEADING_CHART_TITLE));
   coefficients_ = new QLabel(this);
   coefficients_->setObjectName(QStringLiteral("coefficients"));
   coefficients_->setWordWrap(true);
@@ -156,7 +158,7 @@ void CHeadingCheckDlg::Build() {
   connect(close_, &QPushButton::clicked, this, &QDialog::reject);
   // Enter presses the button with the focus (keyPressEvent), never a default one: Enter in
   // the table or the list must not start the swing again.
-  for (QPushButton* b : {begin_, take_, skip_, retake_, save_, close_}) b->setAutoDefault(false);
+  for (QPushButton* b : {restart_, take_, skip_, retake_, save_, close_}) b->setAutoDefault(false);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
@@ -167,7 +169,7 @@ void CHeadingCheckDlg::Build() {
   layout->addLayout(bottom);
 
   // Tab in reading order.
-  QWidget* order[] = {choice_, list_, begin_, take_, skip_, table_, retake_, save_, close_};
+  QWidget* order[] = {choice_, list_, restart_, take_, skip_, table_, retake_, save_, close_};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
@@ -178,9 +180,24 @@ void CHeadingCheckDlg::showEvent(QShowEvent* event) {
   int widest = 0;
   for (int i = 0; i < choice_->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(choice_->itemText(i)));
   choice_->setMinimumWidth(widest + 3 * fm.height());
-  for (QPushButton* b : {begin_, take_, skip_, retake_, save_, close_})
+  for (QPushButton* b : {restart_, take_, skip_, retake_, save_, close_})
     b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * b->fontMetrics().height());
   for (QLabel* l : {coefficients_, tilt_}) l->setMinimumHeight(2 * l->fontMetrics().lineSpacing() + 4);
+  // Every column as wide as the widest value it can hold, the rows as high as a line.
+  const QFontMetrics cells(table_->font());
+  const int column = cells.horizontalAdvance(QStringLiteral("-180.00°")) + 2 * cells.height();
+  int width = 0;
+  for (int c = 0; c < kColumns; ++c) {
+    const int header = table_->horizontalHeader()->fontMetrics().horizontalAdvance(
+                           table_->horizontalHeaderItem(c)->text()) + 2 * cells.height();
+    table_->horizontalHeader()->resizeSection(c, std::max(column, header));
+    width += std::max(column, header);
+  }
+  table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table_->verticalHeader()->setDefaultSectionSize(cells.height() + 8);
+  table_->setMinimumWidth(width + table_->verticalScrollBar()->sizeHint().width() + 2 * table_->frameWidth() + 2);
+  table_->setMinimumHeight(9 * (cells.height() + 8) + table_->horizontalHeader()->sizeHint().height());
+  adjustSize();
 }
 
 void CHeadingCheckDlg::keyPressEvent(QKeyEvent* event) {
@@ -193,7 +210,7 @@ void CHeadingCheckDlg::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void CHeadingCheckDlg::Begin() {
+void CHeadingCheckDlg::Restart() {
   const bool typed = choice_->currentIndex() == choice_->count() - 1;
   std::optional<std::vector<double>> headings;
   if (typed) {
@@ -331,7 +348,7 @@ void CHeadingCheckDlg::RefreshResults(const swing::SwingFit& fit) {
   for (std::size_t c = 0; c < fit.coefficients.size(); ++c) {
     const QString name = QString::fromLatin1(swing::kCoefficientNames[c].data(), 1);
     if (fit.coefficients[c]) {
-      determined << name + QStringLiteral(" ") + Degrees(*fit.coefficients[c], 3);
+      determined << name + QChar(0x00A0) + Degrees(*fit.coefficients[c], 3);  // kept on one line
       if (curve) (*curve)[c] = *fit.coefficients[c];
     } else {
       undetermined << name;

@@ -49,7 +49,7 @@ class CHeadingCheckDlg final : public QDialog {
   void ReadingAccepted();
 
   /// Starts the swing again with the headings chosen.
-  void Begin();
+  void Restart();
   /// Takes the current heading once the module holds still (Space does the same).
   void Take();
   void Skip();
@@ -99,7 +99,7 @@ class CHeadingCheckDlg final : public QDialog {
 
   QComboBox* choice_ = nullptr;
   QLineEdit* list_ = nullptr;
-  QPushButton* begin_ = nullptr;
+  QPushButton* restart_ = nullptr;
   QLabel* instruction_ = nullptr;
   QLabel* status_ = nullptr;
   QPushButton* take_ = nullptr;

@@ -38,6 +38,11 @@ void CDeviationChart::SetData(std::vector<Point> points, std::optional<Coefficie
   update();
 }
 
+void CDeviationChart::SetTitle(const QString& title) {
+  title_ = title;
+  update();
+}
+
 double CDeviationChart::CurveAt(const Coefficients& k, double heading) {
   const double phi = heading * std::numbers::pi / 180;
   return k[0] + k[1] * std::sin(phi) + k[2] * std::cos(phi) + k[3] * std::sin(2 * phi) +
@@ -58,9 +63,11 @@ void CDeviationChart::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QFontMetrics fm = fontMetrics();
   const QRectF plot = QRectF(rect()).adjusted(fm.horizontalAdvance(QStringLiteral("-10.0°")) + 8,
-                                              fm.height() / 2.0 + 4, -fm.horizontalAdvance(QStringLiteral("360")) / 2.0 - 4,
+                                              fm.height() * 1.5 + 6, -fm.horizontalAdvance(QStringLiteral("360")) / 2.0 - 4,
                                               -fm.height() - 8);
   if (plot.width() < 10 || plot.height() < 10) return;
+  painter.setPen(kInkColour);
+  painter.drawText(QPointF(plot.left(), fm.ascent() + 2), title_);
   const double range = Range();
   const auto x = [&](double heading) { return plot.left() + plot.width() * heading / 360; };
   const auto y = [&](double deviation) { return plot.center().y() - plot.height() / 2 * deviation / range; };

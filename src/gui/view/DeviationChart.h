@@ -23,13 +23,15 @@ class CDeviationChart final : public QWidget {
   explicit CDeviationChart(QWidget* parent = nullptr);
   /// The points and the curve; no curve while the headings do not determine all five.
   void SetData(std::vector<Point> points, std::optional<Coefficients> curve);
+  /// The caption drawn above the plot.
+  void SetTitle(const QString& title);
   const std::vector<Point>& Points() const { return points_; }
   bool HasCurve() const { return curve_.has_value(); }
   /// The half height of the vertical range, in degrees.
   double Range() const;
 
-  QSize sizeHint() const override { return {360, 240}; }
-  QSize minimumSizeHint() const override { return {240, 160}; }
+  QSize sizeHint() const override { return {400, 280}; }
+  QSize minimumSizeHint() const override { return {380, 260}; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -39,6 +41,7 @@ class CDeviationChart final : public QWidget {
 
   std::vector<Point> points_;
   std::optional<Coefficients> curve_;
+  QString title_;
 };
 
 }  // namespace orvane
