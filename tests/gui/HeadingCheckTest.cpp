@@ -127,7 +127,8 @@ class HeadingCheckTest : public QObject {
       QCOMPARE(table->item(row, 2)->text(), QStringLiteral("0.40°"));
       QCOMPARE(table->item(row, 3)->text(), QStringLiteral("-0.30°"));
     }
-    const QString coefficients = check->Coefficients()->text();
+    // Each name and its value on one line: a no-break space between them.
+    const QString coefficients = QString(check->Coefficients()->text()).replace(QChar(0x00A0), QLatin1Char(' '));
     QVERIFY2(coefficients.startsWith(QStringLiteral("Coefficients: A 0.6")), qPrintable(coefficients));
     QVERIFY2(!coefficients.contains(QStringLiteral("not determined")), qPrintable(coefficients));
     QVERIFY(check->Spread()->text().startsWith(QStringLiteral("Maximum deviation ")));
