@@ -2,8 +2,9 @@
 # Makes every screenshot the README links, from the real window under Xvfb with a simulated
 # module connected: the main window in both languages at scale factors 1 and 2, the settings
 # and calibration page of each page family in both languages, an open list and the focus
-# marks in both languages, the 3D view, and in both languages at both scales a stalled module
-# (its readings dimmed), a module of another model (the hint) and the chart's read-out.
+# marks in both languages, the 3D view, the heading check in both languages (English at
+# scale factor 2 too), and in both languages at both scales a stalled module (its readings
+# dimmed), a module of another model (the hint) and the chart's read-out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -29,6 +30,8 @@ for lang in en zh; do
     shoot 1 --language "$lang" --"$scene" "docs/screenshot-$scene-$lang.png"
     shoot 2 --language "$lang" --"$scene" "docs/screenshot-$scene-$lang-2x.png"
   done
+  shoot 1 --language "$lang" --heading-check "docs/screenshot-heading-check-$lang.png"
 done
+shoot 2 --language en --heading-check docs/screenshot-heading-check-en-2x.png
 shoot 2 --language en --view3d docs/screenshot-3d.png
 echo "Screenshots written to docs/"

@@ -4,7 +4,7 @@
 //
 //   orvane_screenshots --language en|zh [--page chart|standard|sampling|vnx660]
 //                      [--view3d | --open-list | --focus | --stalled | --other-model |
-//                       --readout] OUT.png
+//                       --readout | --heading-check] OUT.png
 //
 // --view3d grabs the 3D view alone, turned by the module, instead of the whole window.
 // --open-list opens the model list with the mouse over an entry and takes that part of the
@@ -14,6 +14,8 @@
 // --stalled: the module stops a few seconds before the picture (the readings dimmed).
 // --other-model: the module is a VNX660_665 while the window keeps TRX110 (the model hint).
 // --readout: the mouse rests over the chart (the read-out of the nearest point).
+// --heading-check opens the heading check from the standard page and swings the module,
+// which carries a heading deviation, through six of eight headings, then grabs the check.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,17 +23,20 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
 #include <iostream>
 
+#include "core/pages/PageIds.h"
 #include "gui/MainWindowHarness.h"
 #include "gui/app/QtTranslations.h"
 #include "gui/app/Skin.h"
 #include "gui/base/DialogUnits.h"
 #include "gui/pages/ChartShow.h"
 #include "gui/view/ChartControl.h"
+#include "gui/pages/HeadingCheckDlg.h"
 #include "gui/pages/ShowTool.h"
 
 namespace {
@@ -101,6 +106,21 @@ bool ShootFocusMarks(test::MainWindowHarness& h, const QString& out) {
   return sheet.save(out);
 }
 
+// Six of eight headings taken: the table, the points and the curve, the next heading asked.
+bool ShootHeadingCheck(test::MainWindowHarness& h, const QString& out) {
+  qobject_cast<QPushButton*>(h.dialog->StandardPage()->Host().Control(pageids::kHeadingCheck))->click();
+  CHeadingCheckDlg* check = h.dialog->HeadingCheck();
+  if (!check || !QTest::qWaitForWindowExposed(check)) return false;
+  QApplication::setActiveWindow(check);
+  for (int i = 0; i < 6; ++i) {
+    h.Module().HoldHeading(45.0 * i);
+    check->Take();
+    if (!QTest::qWaitFor([&] { return !check->IsTaking(); }, 15000)) return false;
+  }
+  QTest::qWait(300);
+  return check->grab().save(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,7 +129,7 @@ int main(int argc, char** argv) {
   InstallFontSubstitutions();
   Language language = Language::English;
   QString page = QStringLiteral("chart");
-  bool view3d = false, openList = false, focus = false;
+  bool view3d = false, openList = false, focus = false, headingCheck = false;
   bool stalled = false, otherModel = false, readout = false;
   QString out;
   for (int i = 1; i < argc; ++i) {
@@ -131,6 +151,8 @@ int main(int argc, char** argv) {
       otherModel = true;
     else if (arg == QStringLiteral("--readout"))
       readout = true;
+    else if (arg == QStringLiteral("--heading-check"))
+      headingCheck = true, page = QStringLiteral("standard");
     else
       out = QFileInfo(arg).absoluteFilePath();  // the harness changes the working folder
   }
@@ -141,7 +163,8 @@ int main(int argc, char** argv) {
                                                          : 0;
   if (out.isEmpty()) {
     std::cerr << "usage: orvane_screenshots --language en|zh [--page chart|standard|sampling|vnx660] "
-                 "[--view3d | --open-list | --focus | --stalled | --other-model | --readout] OUT.png\n";
+                 "[--view3d | --open-list | --focus | --stalled | --other-model | --readout |\n"
+                 "  --heading-check] OUT.png\n";
     return 2;
   }
   InstallQtTranslations(app, language);
@@ -151,6 +174,12 @@ int main(int argc, char** argv) {
   module.model = otherModel ? 13 : model;
   if (otherModel) module.autoRateHz = 10;
   module.workMode = 1;
+  if (headingCheck) {
+    // On a turntable, with a heading error a calibration can leave.
+    module.still = true;
+    module.attitude = {0.4, -0.3, 0};
+    module.deviation = {0.6, 1.8, -1.1, 0.4, -0.7};
+  }
   test::MainWindowHarness h(language, module, "", ORVANE_MODEL_FILE);
   h.dialog->show();
   h.Choose(mainwnd::kModelList, model);
@@ -168,7 +197,10 @@ int main(int argc, char** argv) {
     });
   QTimer::singleShot(stalled || readout ? 6000 : 4000, [&] {
     QWidget* shown = view3d ? h.dialog->View3D() : static_cast<QWidget*>(h.dialog.get());
-    const bool written = openList ? ShootOpenList(h, out) : focus ? ShootFocusMarks(h, out) : shown->grab().save(out);
+    const bool written = openList       ? ShootOpenList(h, out)
+                         : focus        ? ShootFocusMarks(h, out)
+                         : headingCheck ? ShootHeadingCheck(h, out)
+                                        : shown->grab().save(out);
     if (!written) std::cerr << "cannot write " << out.toStdString() << "\n";
     app.quit();
   });

@@ -11,7 +11,7 @@ using namespace caldlg;
 
 namespace {
 
-constexpr std::array<LayoutRegistration, 19> kLayout{{
+constexpr std::array<LayoutRegistration, 20> kLayout{{
     {kAttitudeGroup, kLayoutStretch}, {kInstallSetGroup, kLayoutStretch},
     {kInstallGetGroup, kLayoutStretch}, {kDeclinationGroup, kLayoutStretch},
     {kCalModeGroup, kLayoutStretch}, {kOperationGroup, kLayoutStretch},
@@ -20,6 +20,7 @@ constexpr std::array<LayoutRegistration, 19> kLayout{{
     {kStart, LAYOUT_ANCHOR_TOP}, {kStop, LAYOUT_ANCHOR_TOP}, {kSave, LAYOUT_ANCHOR_TOP},
     {kXLabel, LAYOUT_ANCHOR_TOP}, {kYLabel, LAYOUT_ANCHOR_TOP}, {kZLabel, LAYOUT_ANCHOR_TOP},
     {kXValue, LAYOUT_ANCHOR_TOP}, {kYValue, LAYOUT_ANCHOR_TOP}, {kZValue, LAYOUT_ANCHOR_TOP},
+    {kHeadingCheck, LAYOUT_ANCHOR_TOP},
 }};
 
 }  // namespace

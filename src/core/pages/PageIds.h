@@ -12,6 +12,8 @@ inline constexpr int kDeclinationValue = 1039;
 inline constexpr int kDeclinationGet = 1044;
 inline constexpr int kCalTip = 1012;
 inline constexpr int kCalProgress = 1048;
+// The heading check after a calibration: a button of our own on each calibration page.
+inline constexpr int kHeadingCheck = 1110;
 
 // Timers of every page (ids are per window).
 inline constexpr int TIMER_REFRESH = 0;        // 250 ms while the page is shown

@@ -37,14 +37,14 @@ constexpr std::array<ModelControl, 4> kModelCommands{{
 }};
 
 constexpr int kLayoutFixed = LAYOUT_ANCHOR_TOP | LAYOUT_ANCHOR_LEFT;
-constexpr std::array<LayoutRegistration, 15> kLayout{{
+constexpr std::array<LayoutRegistration, 16> kLayout{{
     {kAttitudeGroup, kLayoutStretch}, {kThresholdGroup, kLayoutStretch},
     {kInstallGroup, kLayoutStretch}, {kDeclinationGroup, kLayoutStretch},
     {kCalibrationGroup, kLayoutStretch}, {kRadioDownward, LAYOUT_ANCHOR_TOP},
     {kRadioUpward, LAYOUT_ANCHOR_TOP}, {kDeclinationValue, LAYOUT_ANCHOR_TOP},
     {kDeclinationGet, LAYOUT_ANCHOR_TOP}, {kDefault, kLayoutFixed},
     {kSave, LAYOUT_ANCHOR_TOP}, {kCal, LAYOUT_ANCHOR_TOP}, {kClear, LAYOUT_ANCHOR_TOP},
-    {kCalProgress, LAYOUT_ANCHOR_TOP}, {kCalTip, LAYOUT_ANCHOR_TOP},
+    {kCalProgress, LAYOUT_ANCHOR_TOP}, {kCalTip, LAYOUT_ANCHOR_TOP}, {kHeadingCheck, LAYOUT_ANCHOR_TOP},
 }};
 
 }  // namespace

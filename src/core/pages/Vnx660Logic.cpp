@@ -12,13 +12,13 @@ using namespace vnx660;
 
 namespace {
 
-constexpr std::array<LayoutRegistration, 12> kLayout{{
+constexpr std::array<LayoutRegistration, 13> kLayout{{
     {kAttitudeGroup, kLayoutStretch}, {kWorkModeGroup, kLayoutStretch},
     {kThresholdGroup, kLayoutStretch}, {kDeclinationGroup, kLayoutStretch},
     {kCalibrationGroup, kLayoutStretch}, {kStateGroup, kLayoutStretch},
     {kDeclinationValue, LAYOUT_ANCHOR_TOP}, {kDeclinationGet, LAYOUT_ANCHOR_TOP},
     {kSave, LAYOUT_ANCHOR_TOP}, {kStart, LAYOUT_ANCHOR_TOP},
-    {kCalProgress, LAYOUT_ANCHOR_TOP}, {kCalTip, LAYOUT_ANCHOR_TOP},
+    {kCalProgress, LAYOUT_ANCHOR_TOP}, {kCalTip, LAYOUT_ANCHOR_TOP}, {kHeadingCheck, LAYOUT_ANCHOR_TOP},
 }};
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "Angles.h"
 #include "LeastSquares.h"
 
 namespace orvane::swing {
@@ -14,12 +15,6 @@ namespace {
 UnknownRow TermsAt(double heading) {
   const double phi = heading * std::numbers::pi / 180;
   return {1, std::sin(phi), std::cos(phi), std::sin(2 * phi), std::cos(2 * phi)};
-}
-
-/// An angle difference brought to [−180, 180): 359.9 is −0.1.
-double Wrapped(double degrees) {
-  const double turned = std::fmod(degrees + 180, 360);
-  return (turned < 0 ? turned + 360 : turned) - 180;
 }
 
 std::optional<SwingSpread> SpreadOf(const std::vector<double>& angles) {
@@ -46,7 +41,7 @@ SwingFit FitSwing(std::span<const SwingReading> readings) {
       continue;
     }
     rows.push_back(TermsAt(r.reference));
-    deviations.push_back(Wrapped(r.reference - r.measured));
+    deviations.push_back(WrappedDegrees(r.reference - r.measured));
     fit.points.push_back({r.reference, r.measured, deviations.back(), 0});
   }
 
@@ -59,7 +54,7 @@ SwingFit FitSwing(std::span<const SwingReading> readings) {
 
   std::vector<double> residuals;
   for (std::size_t j = 0; j < fit.points.size(); ++j) {
-    fit.points[j].residual = Wrapped(deviations[j] - Dot(rows[j], solved.solution));
+    fit.points[j].residual = WrappedDegrees(deviations[j] - Dot(rows[j], solved.solution));
     residuals.push_back(fit.points[j].residual);
   }
   fit.deviation = SpreadOf(deviations);

@@ -246,12 +246,15 @@ void CMainWindowCore::CommandFinished(const CommandDone& done) {
   const std::string text = ctx_.strings.Load(IDS_SUCCESS);
   // The acknowledgement may arrive inside the reader's hand-over of a chunk: the modal box
   // waits until that hand-over is done, so the reader is never held by an open box.
-  ctx_.loop.Post([this, kind, text] {
+  const bool saved = kind == CommandKind::SaveHorizontalCal || kind == CommandKind::SaveUpwardCal ||
+                     kind == CommandKind::SaveDownwardCal;
+  ctx_.loop.Post([this, kind, text, saved] {
     // A late success does not open over the box that says the same command got no answer.
     if (notices_.Success(kind) == CNoticeGate::Action::Drop) return;
     notices_.SuccessOpened();
     ctx_.host.Prompt(text, kMessageCaption, PromptIcon::None);
     notices_.SuccessClosed();
+    if (saved) ctx_.view.CalibrationSaved();
   });
 }
 

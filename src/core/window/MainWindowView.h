@@ -37,6 +37,8 @@ class CMainWindowView {
   virtual void CloseNotice(const std::string& text) { (void)text; }
   /// The port closed: every display shows the last reading once more, so they agree.
   virtual void ShowLastReading() {}
+  /// A calibration save was acknowledged, and its success box has been closed.
+  virtual void CalibrationSaved() {}
   /// The sampling page's sample count text.
   virtual void SetSampleText(const std::string& text) { (void)text; }
 };

@@ -159,6 +159,8 @@ void COrvaneDlg::CreatePages() {
   vnx660Page_->hide();
   samplingPage_ = new CCalDlg(pages, this);
   samplingPage_->hide();
+  for (CDevicePageView* page : std::initializer_list<CDevicePageView*>{standardPage_, vnx660Page_, samplingPage_})
+    connect(page, &CDevicePageView::HeadingCheckRequested, this, &COrvaneDlg::OpenHeadingCheck);
   toolbar_ = new CShowTool(s_.state.chartVisibility, language, s_.loop, this);
   toolbar_->resize(units.X(PageToolbarTemplate().width), units.Y(PageToolbarTemplate().height));
   // The toolbar's commands reach the chart page through the main window.
@@ -195,15 +197,19 @@ void COrvaneDlg::ConnectControls() {
   }
 }
 
+QString COrvaneDlg::FontRule() const {
+  const QFont f = font();
+  return QStringLiteral("QLabel, QPushButton, QComboBox, QLineEdit, QRadioButton, "
+                        "QAbstractItemView, QHeaderView { font-family: \"%1\"; font-size: %2px; }")
+      .arg(f.family())
+      .arg(f.pixelSize());
+}
+
 void COrvaneDlg::ApplySkins() {
   // Under an application style sheet the controls no longer inherit the window's font: the
   // template font is given to them here, nearer than the skin (the traffic box keeps the
   // skin's own face).
-  const QFont f = font();
-  setStyleSheet(QStringLiteral("QLabel, QPushButton, QComboBox, QLineEdit, QRadioButton, "
-                               "QAbstractItemView { font-family: \"%1\"; font-size: %2px; }")
-                    .arg(f.family())
-                    .arg(f.pixelSize()));
+  setStyleSheet(FontRule());
   SetSkin(this, "ACC_68_DL");
   SetSkin(host_.Control(kHiddenSave), "Button_Save");
   SetSkin(host_.Control(kTrafficBox), "Edit_Rec");
@@ -471,6 +477,40 @@ void COrvaneDlg::closeEvent(QCloseEvent* event) {
 void COrvaneDlg::reject() {
   // Escape alone does not close the window; closing it does.
   if (!isVisible() || shutDown_) QDialog::reject();
+}
+
+void COrvaneDlg::OpenHeadingCheck() {
+  if (!headingCheck_) {
+    headingCheck_ = new CHeadingCheckDlg(
+        {s_.state, s_.strings, s_.paths.pictureFolder.string(), s_.paths.CreatesFolders()}, this);
+    headingCheck_->setAttribute(Qt::WA_DeleteOnClose);
+    headingCheck_->setFont(font());
+    headingCheck_->setStyleSheet(FontRule());
+    SetSkin(headingCheck_, "ACC_68_DL");
+    headingCheck_->open();
+  }
+  headingCheck_->raise();
+  headingCheck_->activateWindow();
+}
+
+void COrvaneDlg::ReadingAccepted() {
+  if (headingCheck_) headingCheck_->ReadingAccepted();
+}
+
+void COrvaneDlg::CalibrationSaved() {
+  if (headingCheck_ || shutDown_) return;
+  // Offered, not forced: a box that does not hold the window, so the user may go on.
+  auto* offer = new QMessageBox(QMessageBox::Question, QString::fromStdString(s_.strings.Load(IDS_HEADING_CHECK)),
+                                QString::fromStdString(s_.strings.Load(IDS_HEADING_OFFER)), QMessageBox::NoButton, this);
+  offer->setObjectName(QStringLiteral("HeadingCheckOffer"));
+  offer->setAttribute(Qt::WA_DeleteOnClose);
+  QPushButton* check = offer->addButton(QString::fromStdString(s_.strings.Load(IDS_HEADING_CHECK)), QMessageBox::AcceptRole);
+  offer->addButton(QString::fromStdString(s_.strings.Load(IDS_HEADING_NOT_NOW)), QMessageBox::RejectRole);
+  offer->setDefaultButton(check);
+  offer->setWindowModality(Qt::NonModal);
+  connect(check, &QPushButton::clicked, this, &COrvaneDlg::OpenHeadingCheck);
+  SetSkin(offer, "ACC_68_DL");
+  offer->show();
 }
 
 }  // namespace orvane

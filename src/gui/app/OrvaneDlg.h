@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QPointer>
 
 #include <memory>
 
@@ -19,6 +20,7 @@
 #include "gui/base/QtControlHost.h"
 #include "gui/base/QtEventLoop.h"
 #include "gui/pages/CalDlgView.h"
+#include "gui/pages/HeadingCheckDlg.h"
 #include "gui/pages/ShowDataView.h"
 #include "gui/pages/Vnx660View.h"
 
@@ -79,6 +81,10 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   CVNX660* Vnx660Page() const { return vnx660Page_; }
   CShowTool* Toolbar() const { return toolbar_; }
   CPageWindow* View3D() const { return view3D_; }
+  /// The heading check while it is open; null otherwise.
+  CHeadingCheckDlg* HeadingCheck() const { return headingCheck_; }
+  /// Opens the heading check over the window (or raises the open one).
+  void OpenHeadingCheck();
   QRect LinkArea() const { return layout_.LinkArea(); }
   /// The background as last drawn, and how many times it was drawn.
   const QPixmap& BackgroundPixmap() const { return background_; }
@@ -131,6 +137,10 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   void SetLive(bool live) override;
   void CloseNotice(const std::string& text) override;
   void ShowLastReading() override;
+  void ReadingAccepted() override;
+  void CalibrationSaved() override;
+  /// The texts' font rule the window's own controls get under the application's skin.
+  QString FontRule() const;
 
   Services s_;
   CQtControlHost host_;
@@ -146,6 +156,7 @@ class COrvaneDlg final : public QDialog, private CMainWindowView {
   CVNX660* vnx660Page_ = nullptr;
   CShowTool* toolbar_ = nullptr;
   CPageWindow* view3D_ = nullptr;
+  QPointer<CHeadingCheckDlg> headingCheck_;
 
   QPixmap background_;
   int backgroundPictures_ = 0;

@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QPushButton>
 
+#include "core/pages/PageIds.h"
 #include "gui/base/DialogUnits.h"
 #include "gui/res/DialogBuilder.h"
 
@@ -85,6 +86,8 @@ void CDevicePageView::Initialise(std::initializer_list<int> valueFontIds,
       connect(button, &QAbstractButton::clicked, this, [this, id] { Logic().OnClick(id); });
     }
   }
+  if (auto* check = qobject_cast<QAbstractButton*>(Host().Control(pageids::kHeadingCheck)))
+    connect(check, &QAbstractButton::clicked, this, &CDevicePageView::HeadingCheckRequested);
   logic.RegisterLayout(layout_);
   layout_.Attach(&layoutWindow_);
   layout_.Apply(layoutWindow_.WindowRect());

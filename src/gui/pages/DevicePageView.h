@@ -43,6 +43,10 @@ class CDevicePageView : public CPageWindow {
   /// Roll, pitch and yaw drawn faded while the reading is not live.
   void SetLive(bool live);
 
+ signals:
+  /// The page's heading-check button was pressed: the main window opens the check.
+  void HeadingCheckRequested();
+
  protected:
   /// Builds `t` on a new page of the template's size.
   CDevicePageView(const DialogTemplate& t, CEventLoop& loop, QWidget* parent);

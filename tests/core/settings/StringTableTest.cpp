@@ -15,11 +15,11 @@ TEST(StringTable, TextsFollowTheLanguage) {
 TEST(StringTable, EveryTextExistsInBothLanguagesAndUnknownIdsAreAbsent) {
   const CStringTable english(Language::English), chinese(Language::Chinese);
   int present = 0;
-  for (int id = 100; id <= 170; ++id) {
+  for (int id = 100; id <= 199; ++id) {
     EXPECT_EQ(english.Find(id).has_value(), chinese.Find(id).has_value()) << id;
     present += english.Find(id).has_value();
   }
-  EXPECT_EQ(present, 44);  // 161 to 163 are our own
+  EXPECT_EQ(present, 42 + 34 + 2);  // the texts before it, the heading check's, the chart's Pause
   EXPECT_FALSE(english.Find(128).has_value());
 }
 
