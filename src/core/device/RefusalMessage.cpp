@@ -96,4 +96,11 @@ RefusalMessage RefusalMessageOf(Refusal why, Language language) {
   return {text, kMessageCaption, PromptIcon::Warning};
 }
 
+bool ShowRefusal(const Outcome& outcome, Language language, CControlHost& host) {
+  if (outcome.kind != Outcome::Kind::Refused) return false;
+  const RefusalMessage box = RefusalMessageOf(outcome.refusal, language);
+  host.Prompt(box.text, box.caption, box.icon);
+  return true;
+}
+
 }  // namespace orvane

@@ -7,6 +7,7 @@
 
 #include "core/device/Outcome.h"
 #include "core/device/PageCommands.h"
+#include "core/runtime/ControlHost.h"
 #include "core/runtime/Prompt.h"
 #include "core/settings/StringTable.h"
 
@@ -21,6 +22,8 @@ struct RefusalMessage {
 /// The text, caption and icon of `why` in `language`. Texts that have one language only keep
 /// it in both.
 RefusalMessage RefusalMessageOf(Refusal why, Language language);
+/// Shows on `host` the box of the value `outcome` refused, if it refused one; true when it did.
+bool ShowRefusal(const Outcome& outcome, Language language, CControlHost& host);
 /// The question asked before `command` erases the module's state (factory default, clearing
 /// the calibration); empty for other commands.
 std::string ConfirmationQuestion(PageCommand command, Language language);

@@ -34,9 +34,7 @@ void CDevicePage::StopRefresh() {
 }
 
 void CDevicePage::ShowRefusal(const Outcome& outcome) {
-  if (outcome.kind != Outcome::Kind::Refused) return;
-  const RefusalMessage box = RefusalMessageOf(outcome.refusal, ctx_.language.languageIndex);
-  ctx_.host.Prompt(box.text, box.caption, box.icon);
+  orvane::ShowRefusal(outcome, ctx_.language.languageIndex, ctx_.host);
 }
 
 void CDevicePage::RefreshAttitude() {

@@ -23,10 +23,7 @@ std::optional<int> TypedWhole(const std::string& text) {
 }  // namespace
 
 bool CDeviceSettings::ShowRefusal(const Outcome& outcome) {
-  if (outcome.kind != Outcome::Kind::Refused) return false;
-  const RefusalMessage box = RefusalMessageOf(outcome.refusal, ctx_.state.languageIndex);
-  ctx_.host.Prompt(box.text, box.caption, box.icon);
-  return true;
+  return orvane::ShowRefusal(outcome, ctx_.state.languageIndex, ctx_.host);
 }
 
 bool CDeviceSettings::ApplyAddress() {
